@@ -1,0 +1,54 @@
+// Files named as DOS file ids, with failures reported as DOS error codes.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// DOS error codes the programs tell apart.
+enum DosError : int {
+    kDosOk = 0,
+    kDosFileNotFound = 53,
+    kDosBadFileNumber = 52,
+    kDosDeviceIo = 57,
+    kDosDiskFull = 61,
+    kDosBadFileName = 64,
+    kDosTooManyFiles = 67,
+    kDosDeviceUnavailable = 68,
+    kDosWriteProtected = 70,
+    kDosDiskNotReady = 71,
+    kDosMediaError = 72,
+    kDosPathAccess = 75,
+    kDosPathNotFound = 76,
+};
+
+// The one translation from errno to DOS codes.
+int DosErrorFromErrno(int err);
+
+// Maps a typed file id onto a path in `dir`: a drive prefix ("A:") is ignored,
+// trailing blanks are dropped, and where no file of exactly that name exists but
+// one differs only in letter case, that one is used. Nothing reaches a shell.
+// Returns kDosBadFileName for an empty name or one with a "/" or NUL.
+int ResolveDosName(std::string_view typed, std::string& path, std::string_view dir = ".");
+
+struct DosFile {
+    int fd = -1;
+};
+
+enum class OpenMode { ReadOnly, ReadWriteCreate };
+
+int DosOpen(std::string_view typed, OpenMode mode, DosFile& f);
+void DosClose(DosFile& f);
+int DosLength(const DosFile& f, std::int64_t& length);
+// Reads at an offset; bytes beyond the end of the file read as zero.
+int DosReadAt(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out);
+int DosWriteAt(const DosFile& f, std::int64_t offset, std::span<const std::uint8_t> in);
+int DosSync(const DosFile& f);
+// Whole-file exclusive lock (waits for other holders), and its release.
+int DosLock(const DosFile& f);
+int DosUnlock(const DosFile& f);
+int DosDelete(std::string_view typed);
+
+}  // namespace platform

@@ -1,0 +1,195 @@
+#include "platform/headless_host.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/key_names.h"
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<std::int64_t> ParseClock(std::string_view s) {
+    int h = 0, m = 0, sec = 0;
+    char extra = 0;
+    std::string copy(s);
+    if (std::sscanf(copy.c_str(), "%2d:%2d:%2d%c", &h, &m, &sec, &extra) != 3) return std::nullopt;
+    if (s.size() != 8 || h > 23 || m > 59 || sec > 59 || h < 0 || m < 0 || sec < 0) return std::nullopt;
+    return ((h * 60LL + m) * 60 + sec) * 1000;
+}
+
+std::optional<std::int64_t> ParseSeconds(std::string_view s) {
+    std::string copy(s);
+    char* end = nullptr;
+    double v = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v) || v < 0 || v > 1e9)
+        return std::nullopt;
+    return static_cast<std::int64_t>(std::llround(v * 1000));
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : options_(options) {
+    int number = 0;
+    while (!script.empty()) {
+        ++number;
+        auto nl = script.find('\n');
+        std::string_view raw = script.substr(0, nl);
+        script.remove_prefix(nl == std::string_view::npos ? script.size() : nl + 1);
+        std::string_view t = Trim(raw);
+        if (t.empty() || t.front() == '#') continue;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        lines_.push_back(ParseLine(t.substr(0, 5) == "type " ? raw.substr(raw.find("type ")) : t, number));
+    }
+}
+
+HeadlessHost::Line HeadlessHost::ParseLine(std::string_view text, int number) {
+    auto fail = [&]() -> Line {
+        throw std::invalid_argument("script line " + std::to_string(number) + ": " + std::string(text));
+    };
+    auto sp = text.find(' ');
+    std::string_view verb = text.substr(0, sp);
+    std::string_view rest = sp == std::string_view::npos ? std::string_view{} : text.substr(sp + 1);
+    if (verb == "type") {
+        Line l{Op::Keys, {}, 0};
+        for (char c : rest) l.keys.push_back(KeyText(1, c));
+        return l;
+    }
+    if (verb == "key") {
+        Line l{Op::Keys, {}, 0};
+        rest = Trim(rest);
+        while (!rest.empty()) {
+            auto e = rest.find(' ');
+            auto key = KeyFromName(rest.substr(0, e));
+            if (!key) return fail();
+            l.keys.push_back(*key);
+            rest = e == std::string_view::npos ? std::string_view{} : Trim(rest.substr(e + 1));
+        }
+        if (l.keys.empty()) return fail();
+        return l;
+    }
+    if (verb == "wait") {
+        auto ms = ParseSeconds(Trim(rest));
+        if (!ms) return fail();
+        return Line{Op::Wait, {}, *ms};
+    }
+    if (verb == "clock") {
+        auto ms = ParseClock(Trim(rest));
+        if (!ms) return fail();
+        return Line{Op::Clock, {}, *ms};
+    }
+    if (verb == "printer" && Trim(rest) == "online") return Line{Op::PrinterOnline, {}, 0};
+    if (verb == "printer" && Trim(rest) == "offline") return Line{Op::PrinterOffline, {}, 0};
+    if (text == "dump") return Line{Op::Dump, {}, 0};
+    return fail();
+}
+
+bool HeadlessHost::Exhausted() const {
+    return typeAhead_.empty() && waitUntil_ < 0 && next_ >= lines_.size();
+}
+
+// Carries out lines while nothing is typed ahead, until one presses a key or starts a wait.
+void HeadlessHost::RunScript() {
+    while (typeAhead_.empty()) {
+        if (waitUntil_ >= 0) {
+            if (now_ < waitUntil_) return;
+            waitUntil_ = -1;
+        }
+        if (next_ >= lines_.size()) return;
+        const Line& l = lines_[next_++];
+        switch (l.op) {
+            case Op::Keys: typeAhead_.insert(typeAhead_.end(), l.keys.begin(), l.keys.end()); break;
+            case Op::Wait: waitUntil_ = now_ + l.value; break;
+            case Op::Clock:
+                clockBase_ = l.value;
+                clockSetAt_ = now_;
+                break;
+            case Op::PrinterOnline: printerOnline_ = true; break;
+            case Op::PrinterOffline: printerOnline_ = false; break;
+            case Op::Dump: Dump(); break;
+        }
+    }
+}
+
+KeyText HeadlessHost::PollKey() {
+    RunScript();
+    if (!typeAhead_.empty()) {
+        KeyText k = typeAhead_.front();
+        typeAhead_.pop_front();
+        return k;
+    }
+    if (Exhausted()) throw ScriptEnded{};
+    now_ += 1;
+    return {};
+}
+
+bool HeadlessHost::WaitInput(int timeoutMs) {
+    const std::int64_t deadline = timeoutMs < 0 ? -1 : now_ + timeoutMs;
+    for (;;) {
+        RunScript();
+        if (!typeAhead_.empty()) return true;
+        if (Exhausted()) throw ScriptEnded{};
+        if (deadline >= 0 && deadline <= waitUntil_) {
+            now_ = std::max(now_, deadline);
+            RunScript();
+            return !typeAhead_.empty();
+        }
+        now_ = waitUntil_;
+    }
+}
+
+std::int64_t HeadlessHost::TimeOfDayMs() {
+    return ((clockBase_ + now_ - clockSetAt_) % kDayMs + kDayMs) % kDayMs;
+}
+
+void HeadlessHost::Tone(int freq, int ticks, bool) {
+    tones_ += std::to_string(freq) + " " + std::to_string(ticks) + "\n";
+}
+
+int HeadlessHost::Print(std::string_view bytes) {
+    if (!printerOnline_) return kPrinterOfflineError;
+    printed_ += bytes;
+    return 0;
+}
+
+void HeadlessHost::Dump() { dumps_ += DumpScreen(screen); }
+
+std::string DumpScreen(const Screen& s) {
+    std::string out = "screen " + std::to_string(s.rows) + " " + std::to_string(s.cols) + " cursor " +
+                      std::to_string(s.cursorRow) + " " + std::to_string(s.cursorCol) +
+                      (s.cursorVisible ? " on\n" : " off\n");
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) AppendCp437Glyph(out, ScreenAt(s, r, c).ch);
+        out += '\n';
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            auto a = ScreenAt(s, r, c).attr;
+            out += kHex[a >> 4];
+            out += kHex[a & 15];
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string FormatTimeOfDay(std::int64_t ms) {
+    long long s = ms / 1000;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", (s / 3600) % 24, (s / 60) % 60, s % 60);
+    return buf;
+}
+
+int MsToNextSecond(std::int64_t timeOfDayMs) { return static_cast<int>(1000 - timeOfDayMs % 1000); }
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+// A host driven by a key script on a virtual clock: what tests and `--headless` runs use.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace platform {
+
+struct HeadlessOptions {
+    int nativeColumns = 80;
+    bool monochrome = false;
+};
+
+class HeadlessHost final : public Host {
+public:
+    // Throws std::invalid_argument naming the first line it cannot read.
+    explicit HeadlessHost(std::string_view script, HeadlessOptions options = {});
+
+    void Present() override {}
+    KeyText PollKey() override;
+    bool WaitInput(int timeoutMs) override;
+    void DiscardTypeAhead() override { typeAhead_.clear(); }
+    std::int64_t TimeOfDayMs() override;
+    void Pause(int ms) override { now_ += ms; }
+    void Tone(int freq, int ticks, bool audible) override;
+    int Print(std::string_view bytes) override;
+    bool Monochrome() const override { return options_.monochrome; }
+    int NativeColumns() const override { return options_.nativeColumns; }
+    void Dump() override;
+
+    // What the run produced.
+    const std::string& Dumps() const { return dumps_; }
+    const std::string& Tones() const { return tones_; }
+    const std::string& Printed() const { return printed_; }
+    std::int64_t NowMs() const { return now_; }
+    // Error code an offline printer answers with (DOS "device fault").
+    static constexpr int kPrinterOfflineError = 25;
+
+private:
+    enum class Op { Keys, Wait, Clock, PrinterOnline, PrinterOffline, Dump };
+    struct Line {
+        Op op;
+        std::vector<KeyText> keys;
+        std::int64_t value = 0;
+    };
+    static Line ParseLine(std::string_view text, int number);
+    void RunScript();
+    bool Exhausted() const;
+
+    HeadlessOptions options_;
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+    std::deque<KeyText> typeAhead_;
+    std::int64_t now_ = 0;
+    std::int64_t waitUntil_ = -1;
+    std::int64_t clockBase_ = 12LL * 3600 * 1000;
+    std::int64_t clockSetAt_ = 0;
+    bool printerOnline_ = true;
+    std::string dumps_, tones_, printed_;
+};
+
+// The dump of a screen: a header line, the glyph rows, the attribute rows.
+std::string DumpScreen(const Screen& s);
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// The machine that the programs run on: a real terminal or a scripted headless one.
+// Everything above this interface behaves the same on both.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+// A key text: empty (no key), one character, or NUL followed by a scan code.
+using KeyText = std::string;
+
+inline KeyText ExtendedKey(std::uint8_t scan) { return KeyText{'\0', static_cast<char>(scan)}; }
+inline bool IsExtended(const KeyText& k) { return k.size() == 2 && k[0] == '\0'; }
+inline int KeyCode(const KeyText& k) {
+    return k.empty() ? 0 : static_cast<std::uint8_t>(k.back());
+}
+
+// Thrown by a headless host when the program looks at the keyboard and the
+// script has nothing more to give: the run is over.
+struct ScriptEnded {};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The truth. Programs write cells here; the host shows them when it waits.
+    Screen screen;
+
+    // Shows the screen as it now is (terminal: only the cells that changed).
+    virtual void Present() = 0;
+
+    // The next key typed, or an empty text at once. Presents first.
+    virtual KeyText PollKey() = 0;
+    // Blocks until a key is waiting or timeoutMs has passed (negative: no limit).
+    // True when a key is waiting. Presents first. Never spins.
+    virtual bool WaitInput(int timeoutMs) = 0;
+    // Drops every key delivered and not yet read.
+    virtual void DiscardTypeAhead() = 0;
+
+    // Milliseconds since midnight, local time (virtual in the headless host).
+    virtual std::int64_t TimeOfDayMs() = 0;
+    // A pause of a fixed length (title animation, demo pacing). Keys typed meanwhile wait.
+    virtual void Pause(int ms) = 0;
+
+    // A tone of `freq` Hz for `ticks` clock ticks of 1/18.2 s; 0 ticks silences.
+    // `audible`: false for the clock's click, which a terminal does not sound.
+    virtual void Tone(int freq, int ticks, bool audible) = 0;
+
+    // Sends bytes to the printer. Returns 0, or a DOS error code when it refuses.
+    virtual int Print(std::string_view bytes) = 0;
+
+    // A monochrome display (NO_COLOR, a terminal without colours, --mono).
+    virtual bool Monochrome() const = 0;
+    // Columns the display offers before the program picks its width.
+    virtual int NativeColumns() const = 0;
+
+    // Headless hosts write the screen to their dump output; terminals ignore it.
+    virtual void Dump() {}
+};
+
+// "hh:mm:ss" for a time of day in milliseconds.
+std::string FormatTimeOfDay(std::int64_t ms);
+// Milliseconds until the seconds digit of the time of day next changes.
+int MsToNextSecond(std::int64_t timeOfDayMs);
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/program.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/headless_host.h"
+#include "platform/terminal_host.h"
+
+namespace platform {
+namespace {
+
+struct Options {
+    std::optional<std::string> headless, dump, tones, printer;
+    bool mono = false, help = false, version = false;
+    ProgramArgs args;
+};
+
+void Usage(std::ostream& out, const ProgramInfo& info) {
+    out << "Usage: " << info.name << " [OPTIONS]" << (info.operands.empty() ? "" : " ")
+        << info.operands << "\n"
+        << info.summary << "\n\n"
+        << "Options:\n"
+        << "  --headless SCRIPT  run without a terminal, keys from SCRIPT ('-' for standard input)\n"
+        << "  --dump FILE        headless: write screen dumps to FILE (default standard output)\n"
+        << "  --tones FILE       headless: log every tone to FILE\n"
+        << "  --printer FILE     send printed output to FILE (default: the 'lp' command)\n"
+        << "  --mono             draw as a monochrome display\n";
+    if (info.takesColumns) out << "  --columns 40|80    choose the 40- or 80-column layout\n";
+    out << "  --help             show this help and exit\n"
+        << "  --version          show the version and exit\n";
+}
+
+// Returns an error message, or nothing when the command line is good.
+std::optional<std::string> Parse(int argc, char** argv, const ProgramInfo& info, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::optional<std::string>& slot) -> bool {
+            if (i + 1 >= argc) return false;
+            slot = argv[++i];
+            return true;
+        };
+        if (a == "--help") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--mono") o.mono = true;
+        else if (a == "--headless") { if (!value(o.headless)) return a + " needs a value"; }
+        else if (a == "--dump") { if (!value(o.dump)) return a + " needs a value"; }
+        else if (a == "--tones") { if (!value(o.tones)) return a + " needs a value"; }
+        else if (a == "--printer") { if (!value(o.printer)) return a + " needs a value"; }
+        else if (a == "--columns" && info.takesColumns) {
+            std::optional<std::string> v;
+            if (!value(v) || (*v != "40" && *v != "80")) return "--columns takes 40 or 80";
+            o.args.columns = std::stoi(*v);
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") return "unknown option " + a;
+        else o.args.operands.push_back(a);
+    }
+    if (info.operands.empty() && !o.args.operands.empty())
+        return "unexpected argument " + o.args.operands.front();
+    return std::nullopt;
+}
+
+std::string ReadScript(const std::string& path) {
+    if (path == "-") return {std::istreambuf_iterator<char>(std::cin), {}};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FatalError{"cannot read script " + path + ": " + std::strerror(errno)};
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteOutput(const std::optional<std::string>& path, const std::string& text, bool toStdout) {
+    if (path) {
+        std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) throw FatalError{"cannot write " + *path};
+    } else if (toStdout) {
+        std::cout << text << std::flush;
+    }
+}
+
+int RunHeadless(const Options& o, const ProgramInfo& info,
+                const std::function<int(Host&, const ProgramArgs&)>& body) {
+    HeadlessOptions ho;
+    ho.monochrome = o.mono;
+    if (o.args.columns) ho.nativeColumns = o.args.columns;
+    HeadlessHost host(ReadScript(*o.headless), ho);
+    int status = 0;
+    try {
+        status = body(host, o.args);
+    } catch (const ScriptEnded&) {
+        status = 0;
+    }
+    (void)info;
+    host.Dump();
+    WriteOutput(o.dump, host.Dumps(), true);
+    WriteOutput(o.tones, host.Tones(), false);
+    WriteOutput(o.printer, host.Printed(), false);
+    return status;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info,
+               const std::function<int(Host&, const ProgramArgs&)>& body) {
+    Options o;
+    if (auto err = Parse(argc, argv, info, o)) {
+        std::cerr << info.name << ": " << *err << "\n";
+        Usage(std::cerr, info);
+        return 2;
+    }
+    if (o.help) {
+        Usage(std::cout, info);
+        return 0;
+    }
+    if (o.version) {
+        std::cout << info.name << " " << info.version << "\n";
+        return 0;
+    }
+    try {
+        if (o.headless) return RunHeadless(o, info, body);
+        TerminalOptions to;
+        to.forceMonochrome = o.mono;
+        if (o.printer) to.printerFile = *o.printer;
+        int status = 0;
+        {
+            auto host = MakeTerminalHost(to);
+            status = body(*host, o.args);
+        }  // the terminal is given back here, before anything is printed
+        return status;
+    } catch (const FatalError& e) {
+        std::cerr << info.name << ": " << e.message << "\n";
+        return 1;
+    } catch (const std::invalid_argument& e) {
+        std::cerr << info.name << ": " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << info.name << ": " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace platform

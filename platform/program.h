@@ -1,0 +1,36 @@
+// The common command line of the programs and the host it chooses.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace platform {
+
+struct ProgramInfo {
+    std::string_view name;      // as invoked, e.g. "quillriddle"
+    std::string_view version;
+    std::string_view summary;   // one line: what the program is
+    std::string_view operands;  // e.g. "NAME" for the viewer, empty for the game
+    bool takesColumns = false;  // --columns 40|80 (the viewer)
+};
+
+struct ProgramArgs {
+    std::vector<std::string> operands;
+    int columns = 0;  // 0: as the display offers
+};
+
+// Parses options, builds the host, runs `body`, writes headless outputs,
+// and returns the exit status. The terminal is always given back.
+int RunProgram(int argc, char** argv, const ProgramInfo& info,
+               const std::function<int(Host&, const ProgramArgs&)>& body);
+
+// Thrown anywhere to end the program with a message on standard error and status 1,
+// after the terminal has been restored.
+struct FatalError {
+    std::string message;
+};
+
+}  // namespace platform

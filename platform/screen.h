@@ -1,0 +1,36 @@
+// The in-memory text screen: the authoritative picture every program draws into.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    friend constexpr bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class CursorShape : std::uint8_t { Normal, Insert };
+
+// Rows and columns are 1-based, as the programs count them.
+struct Screen {
+    int rows = 25;
+    int cols = 80;
+    std::vector<Cell> cells = std::vector<Cell>(25 * 80);
+    int cursorRow = 1;
+    int cursorCol = 1;
+    bool cursorVisible = false;
+    CursorShape cursorShape = CursorShape::Normal;
+    friend bool operator==(const Screen&, const Screen&) = default;
+};
+
+void ScreenResize(Screen& s, int rows, int cols);
+void ScreenFill(Screen& s, Cell c);
+bool ScreenContains(const Screen& s, int row, int col);
+Cell& ScreenAt(Screen& s, int row, int col);
+const Cell& ScreenAt(const Screen& s, int row, int col);
+// Moves rows [top, bottom] up by one; the bottom row becomes `blank`.
+void ScreenScrollUp(Screen& s, int top, int bottom, Cell blank);
+
+}  // namespace platform
