@@ -1,0 +1,110 @@
+// The game's only contact with the machine: screen cells and their read-back,
+// cursor, keys, tones, time of day, chance, printer, one record file, one script file.
+#pragma once
+#include <cstdint>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "platform/host.h"
+
+namespace console {
+
+using platform::KeyText;
+
+// Thrown by RestartProgram; caught at the top of the game, which starts afresh.
+struct Restart {};
+
+struct Console {
+    explicit Console(platform::Host& h) : host(h) {}
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    ~Console();
+
+    platform::Host& host;
+    int width = 80;
+    int foreground = 7;
+    int background = 0;
+    std::int64_t toneEndMs = 0;  // time of day at which a sounding tone ends
+    std::mt19937 random{0};
+
+    platform::DosFile recordFile;
+    std::vector<std::uint8_t> recordBuffer;
+
+    platform::DosFile scriptFile;
+    std::vector<std::uint8_t> scriptBytes;
+    std::size_t scriptPos = 0;
+};
+
+// Screen and cursor.
+void SetTextMode(Console& c, int width);
+void SetColors(Console& c, int foreground);
+void SetColors(Console& c, int foreground, int background);
+std::uint8_t CurrentAttribute(const Console& c);
+void ClearScreen(Console& c);
+void MoveCursor(Console& c, int row, int column);
+void ShowCursor(Console& c, bool visible);
+void SetCursorShape(Console& c, int startLine, int stopLine);
+void PutText(Console& c, std::string_view text);
+void PutTextLine(Console& c, std::string_view text);
+// PutText at a place, in one colour: the commonest drawing step.
+void PutTextAt(Console& c, int row, int column, std::string_view text);
+std::uint8_t ReadCellChar(const Console& c, int row, int column);
+std::uint8_t ReadCellAttribute(const Console& c, int row, int column);
+int GetCursorRow(const Console& c);
+int GetCursorColumn(const Console& c);
+bool IsMonochromeDisplay(const Console& c);
+
+// Keyboard.
+KeyText PollKey(Console& c);
+// Blocks until a key is waiting or timeoutMs has passed (negative: no limit).
+bool WaitForInput(Console& c, int timeoutMs);
+void HideSoftKeyLine(Console& c);
+void DisableBreakKey(Console& c);
+
+// Sound, time, chance.
+inline constexpr double kTicksPerSecond = 18.2;
+void PlayTone(Console& c, int frequency, int ticks, bool audibleOnTerminal = true);
+void Beep(Console& c);
+std::string TimeOfDay(Console& c);
+void Reseed(Console& c, int seed);
+double NextRandom(Console& c);
+void Pause(Console& c, int ms);
+
+// Printer: 0, or an error code.
+int PrintLine(Console& c, std::string_view text);
+
+// Record file.
+int OpenRecordFile(Console& c, std::string_view name, int recordLength);
+int FileLength(Console& c, std::int64_t& length);
+int ReadRecord(Console& c, int n);
+int WriteRecord(Console& c, int n);
+// Exclusive lock around a read-modify-write, and making confirmed writes durable.
+int LockRecordFile(Console& c);
+int UnlockRecordFile(Console& c);
+int SyncRecordFile(Console& c);
+void CloseRecordFile(Console& c);
+bool RecordFileOpen(const Console& c);
+int DeleteFile(std::string_view name);
+// The text left-aligned in the field, padded with blanks and cut to its width.
+void SetField(std::span<std::uint8_t> field, std::string_view text);
+
+std::array<std::uint8_t, 2> EncodeInt16(int value);
+int DecodeInt16(std::span<const std::uint8_t, 2> bytes);
+// Microsoft Binary Format single precision.
+std::array<std::uint8_t, 4> EncodeReal(double value);
+double DecodeReal(std::span<const std::uint8_t, 4> bytes);
+
+// Script file (the demo's key stream).
+int OpenScriptFile(Console& c, std::string_view name);
+bool ScriptAtEnd(const Console& c);
+KeyText ReadScriptChar(Console& c);
+void CloseScriptFile(Console& c);
+
+// Program.
+[[noreturn]] void RestartProgram(Console& c);
+
+}  // namespace console

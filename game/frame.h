@@ -1,0 +1,29 @@
+// Start-up, the main screen of compose mode, the command tables and the way out.
+#pragma once
+#include "game/state.h"
+
+namespace game {
+
+inline constexpr int kFrameColor = 6;
+inline constexpr int kKeyNameColor = 3;
+inline constexpr int kMessageColor = 2;
+inline constexpr int kBottomRow = 25;
+
+// The whole game, from start-up to EXIT; restarts begin here again.
+int RunGame(platform::Host& host);
+
+void StartUp(Game& g);
+Next EnterComposeMode(Game& g);
+Next ComposeKey(Game& g);
+// In demo mode the next demo key; otherwise the next key typed, waiting without spinning.
+platform::KeyText WaitForKey(Game& g);
+Next ExitGame(Game& g);
+
+// W-1 blanks on row 25 in the current colour (its last cell would scroll the screen).
+void ClearBottomLine(Game& g);
+// Label text at its legend column, in the frame colour.
+void DrawLegendText(Game& g, int row, int column, std::string_view text);
+// The compose-mode READ label of row 22, or the blanks that stand for it.
+void DrawReadLabel(Game& g, bool offered);
+
+}  // namespace game

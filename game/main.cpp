@@ -1,0 +1,13 @@
+#include "game/edition.h"
+#include "game/frame.h"
+#include "platform/program.h"
+
+int main(int argc, char** argv) {
+    const platform::ProgramInfo info{
+        QR_COLUMNS == 80 ? "quillriddle" : "quillriddle40", QR_VERSION,
+        QR_COLUMNS == 80 ? "QUILL-RIDDLE, the cryptogram puzzle game (80-column Edition)."
+                         : "QUILL-RIDDLE, the cryptogram puzzle game (40-column Edition).",
+        "", false};
+    return platform::RunProgram(argc, argv, info,
+                                [](platform::Host& host, const platform::ProgramArgs&) { return game::RunGame(host); });
+}
