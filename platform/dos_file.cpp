@@ -68,9 +68,9 @@ int ResolveDosName(std::string_view typed, std::string& path, std::string_view d
     return kDosOk;
 }
 
-int DosOpen(std::string_view typed, OpenMode mode, DosFile& f) {
+int DosOpen(std::string_view typed, OpenMode mode, DosFile& f, std::string_view dir) {
     std::string path;
-    if (int e = ResolveDosName(typed, path)) return e;
+    if (int e = ResolveDosName(typed, path, dir)) return e;
     int flags = mode == OpenMode::ReadOnly ? O_RDONLY : (O_RDWR | O_CREAT);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return DosErrorFromErrno(errno);
@@ -100,8 +100,8 @@ int DosLength(const DosFile& f, std::int64_t& length) {
     return kDosOk;
 }
 
-int DosReadAt(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out) {
-    std::size_t got = 0;
+int DosReadSome(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
+    got = 0;
     while (got < out.size()) {
         ssize_t n = ::pread(f.fd, out.data() + got, out.size() - got, offset + static_cast<std::int64_t>(got));
         if (n < 0 && errno == EINTR) continue;
@@ -109,6 +109,12 @@ int DosReadAt(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
+    return kDosOk;
+}
+
+int DosReadAt(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out) {
+    std::size_t got = 0;
+    if (int e = DosReadSome(f, offset, out, got)) return e;
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), 0);
     return kDosOk;
 }

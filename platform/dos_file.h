@@ -39,11 +39,14 @@ struct DosFile {
 
 enum class OpenMode { ReadOnly, ReadWriteCreate };
 
-int DosOpen(std::string_view typed, OpenMode mode, DosFile& f);
+// `dir` is the directory the typed id is looked up in.
+int DosOpen(std::string_view typed, OpenMode mode, DosFile& f, std::string_view dir = ".");
 void DosClose(DosFile& f);
 int DosLength(const DosFile& f, std::int64_t& length);
 // Reads at an offset; bytes beyond the end of the file read as zero.
 int DosReadAt(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out);
+// Reads up to out.size() bytes at an offset; `got` tells how many came (fewer at the end).
+int DosReadSome(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got);
 int DosWriteAt(const DosFile& f, std::int64_t offset, std::span<const std::uint8_t> in);
 int DosSync(const DosFile& f);
 // Whole-file exclusive lock (waits for other holders), and its release.
