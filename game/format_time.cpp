@@ -7,7 +7,10 @@ namespace game {
 std::string FormatTime(long long seconds) {
     if (seconds < 0) seconds = 0;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%2lld:%02lld", (seconds / 60) % 100, seconds % 60);
+    const long long minutes = seconds / 60;
+    // The last two characters of the minutes as a number prints: " 7", "12", 100 -> "00".
+    if (minutes < 10) std::snprintf(buf, sizeof buf, " %lld:%02lld", minutes, seconds % 60);
+    else std::snprintf(buf, sizeof buf, "%02lld:%02lld", minutes % 100, seconds % 60);
     return buf;
 }
 
