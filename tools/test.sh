@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs every test:
+# the plain build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and each fuzz target for a short while.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+need=()
+for pkg in cmake g++ clang tmux libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  echo "installing: ${need[*]}"
+  if [ "$(id -u)" = 0 ]; then apt-get update -qq && apt-get install -y -qq "${need[@]}"
+  else sudo apt-get update -qq && sudo apt-get install -y -qq "${need[@]}"; fi
+fi
+
+run_suite() {  # build dir, extra cmake flags...
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -DQR_WERROR=ON -DQR_TESTS=ON -DQR_BENCH=ON "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+echo "== tests"
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== tests under ASan and UBSan"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF
+
+if [ -f "$root/fuzz/CMakeLists.txt" ]; then
+  echo "== fuzz targets, briefly"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DQR_FUZZ=ON -DQR_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build-fuzz" -j"$jobs"
+  shopt -s nullglob
+  for target in "$root"/build-fuzz/fuzz/*_fuzz; do
+    corpus="$root/fuzz/corpus/$(basename "$target")"
+    work=$(mktemp -d)
+    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+    echo "-- $(basename "$target")"
+    (cd "$work" && "$target" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+        -print_final_stats=1 "$work" 2>&1 | tail -n 4)
+    rm -rf "$work"
+  done
+fi
+echo "all tests passed"
