@@ -1,12 +1,467 @@
 #include "platform/terminal_host.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/key_decoder.h"
+#include "platform/printer.h"
 #include "platform/program.h"
+#include "platform/render.h"
 
 namespace platform {
+namespace {
 
-// Placeholder until the terminal host lands in this session.
-std::unique_ptr<Host> MakeTerminalHost(const TerminalOptions&) {
-    throw FatalError{"no terminal host in this build; use --headless"};
+// ---- Set-up and restore: one comment per sequence -------------------------------
+
+constexpr std::string_view kEnterBytes =
+    "\033[?1049h"  // alternate screen
+    "\033[?7l"     // no autowrap: the bottom-right cell never scrolls
+    "\033[?25l"    // cursor hidden until the program shows it
+    "\033[?1036h"  // xterm: Alt sends ESC + key
+    "\033[?1l"     // cursor keys in normal mode
+    "\033>"        // no application keypad
+    "\033[?1000l"  // no mouse reporting
+    "\033[?2004l"; // no bracketed paste: a paste arrives as typed keys
+
+constexpr std::string_view kLeaveBytes =
+    "\033[0m"      // default attributes
+    "\033[?25h"    // cursor shown
+    "\033[0 q"     // the terminal's own cursor shape
+    "\033[?7h"     // autowrap back on
+    "\033[?1036l"  // Alt as the terminal had it
+    "\033[?1049l"; // main screen
+
+// The Linux console knows neither DECSCUSR nor an alternate screen.
+constexpr std::string_view kLeaveLinuxBytes =
+    "\033[0m"      // default attributes
+    "\033[?25h"    // cursor shown
+    "\033[?0c"     // default cursor shape
+    "\033[?7h"     // autowrap back on
+    "\033[H\033[2J";  // no alternate screen to leave: clear what the program drew
+
+// ---- What signal handlers may touch -----------------------------------------------
+
+struct SignalState {
+    int ttyIn = -1, ttyOut = -1;
+    termios saved{};
+    std::array<char, 128> restore{};
+    std::size_t restoreLength = 0;
+    int wakeRead = -1, wakeWrite = -1;  // the self-pipe
+    volatile sig_atomic_t active = 0;   // raw mode and our screen are in force
+    volatile sig_atomic_t resized = 0, stopRequested = 0, continued = 0, ending = 0;
+};
+SignalState g;
+
+constexpr std::array<int, 5> kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE};
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 3> kFlagSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+
+void WriteRaw(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// Async-signal-safe: used by the crash handler and at exit.
+void RestoreNow() {
+    if (!g.active) return;
+    g.active = 0;
+    WriteRaw(g.ttyOut, g.restore.data(), g.restoreLength);
+    ::tcsetattr(g.ttyIn, TCSADRAIN, &g.saved);
+}
+
+void OnFlagSignal(int sig) {
+    const int saved = errno;
+    if (sig == SIGWINCH) g.resized = 1;
+    else if (sig == SIGTSTP) g.stopRequested = 1;
+    else if (sig == SIGCONT) g.continued = 1;
+    else g.ending = sig;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(g.wakeWrite, &byte, 1);
+    errno = saved;
+}
+
+void OnCrashSignal(int sig) {
+    RestoreNow();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void InstallHandler(int sig, void (*handler)(int), int flags, struct sigaction* old) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    ::sigaction(sig, &sa, old);
+}
+
+void RestoreAtExit() { RestoreNow(); }
+
+std::int64_t MonotonicMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool HasEnv(const std::map<std::string, std::string>& env, const char* name) {
+    return env.count(name) != 0;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Terminal types whose terminfo entry has no colours.
+constexpr std::array<std::string_view, 8> kColourlessTerms = {
+    "dumb", "vt52", "vt100", "vt102", "vt220", "vt320", "vt420", "xterm-mono"};
+
+std::map<std::string, std::string> ReadEnvironment() {
+    std::map<std::string, std::string> env;
+    for (const char* name : {"TERM", "NO_COLOR", "COLORTERM", "XTERM_VERSION", "KONSOLE_VERSION",
+                             "TMUX", "STY"})
+        if (const char* v = std::getenv(name)) env[name] = v;
+    return env;
+}
+
+// ---- The host ---------------------------------------------------------------------
+
+class TerminalHost final : public Host {
+public:
+    TerminalHost(const TerminalOptions& options, int ttyOut, bool ownsOut);
+    ~TerminalHost() override;
+
+    void Present() override;
+    KeyText PollKey() override;
+    bool WaitInput(int timeoutMs) override;
+    void DiscardTypeAhead() override;
+    std::int64_t TimeOfDayMs() override;
+    void Pause(int ms) override;
+    void Tone(int, int ticks, bool audible) override { bell_ = bell_ || (audible && ticks > 0); }
+    int Print(std::string_view bytes) override { return PrintTo(printer_, bytes); }
+    bool Monochrome() const override { return traits_.monochrome; }
+    int NativeColumns() const override { return Size().second; }
+
+private:
+    void Enter();
+    void Leave();
+    void HandleSignals();
+    bool Foreground() const { return ::tcgetpgrp(g.ttyIn) == ::getpgrp(); }
+    bool Drawable() const { return entered_ && Foreground(); }
+    std::pair<int, int> Size() const;
+    bool Fits();
+    void WaitToFit();
+    // One round of waiting: input, a signal, or `waitMs` passing.
+    void Pump(int waitMs, bool readKeys);
+    void ReadInput();
+    void Write(std::string_view bytes) { WriteRaw(g.ttyOut, bytes.data(), bytes.size()); }
+    std::optional<KeyText> TakeKey();
+
+    TerminalTraits traits_;
+    bool allowDoubleWidth_;
+    PrinterDestination printer_;
+    bool ownsOut_;
+    bool entered_ = false;
+    bool pendingEnter_ = false;  // resumed in the background: enter when foreground
+    bool noticeShown_ = false;
+    bool bell_ = false;
+    RenderOptions render_;
+    std::optional<Screen> shown_;  // what the terminal shows; empty: not known
+    KeyQueue keys_;
+    std::int64_t lastByteMs_ = 0;
+    std::string frame_;
+    std::array<struct sigaction, kEndingSignals.size() + kCrashSignals.size() + kFlagSignals.size()>
+        oldActions_{};
+};
+
+TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool ownsOut)
+    : traits_(DetectTerminalTraits(ReadEnvironment(), options.forceMonochrome)),
+      allowDoubleWidth_(options.allowDoubleWidth),
+      ownsOut_(ownsOut) {
+    printer_.file = options.printerFile;
+    printer_.command = options.printerCommand;
+    render_.color = traits_.monochrome ? ColorMode::Monochrome
+                    : traits_.trueColor ? ColorMode::TrueColor
+                                        : ColorMode::Sixteen;
+    render_.linuxConsole = traits_.linuxConsole;
+
+    g.ttyIn = STDIN_FILENO;
+    g.ttyOut = ttyOut;
+    if (::tcgetattr(g.ttyIn, &g.saved) != 0)
+        throw FatalError{std::string("cannot read the terminal settings: ") + std::strerror(errno)};
+    std::string_view leave = traits_.linuxConsole ? kLeaveLinuxBytes : kLeaveBytes;
+    std::copy(leave.begin(), leave.end(), g.restore.begin());
+    g.restoreLength = leave.size();
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw FatalError{std::string("cannot create a pipe: ") + std::strerror(errno)};
+    g.wakeRead = fds[0];
+    g.wakeWrite = fds[1];
+    g.resized = 0;
+    g.stopRequested = 0;
+    g.continued = 0;
+    g.ending = 0;
+
+    std::size_t i = 0;
+    for (int sig : kEndingSignals) InstallHandler(sig, OnFlagSignal, SA_RESTART, &oldActions_[i++]);
+    for (int sig : kCrashSignals) InstallHandler(sig, OnCrashSignal, SA_RESETHAND, &oldActions_[i++]);
+    for (int sig : kFlagSignals) InstallHandler(sig, OnFlagSignal, SA_RESTART, &oldActions_[i++]);
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) atExitRegistered = std::atexit(RestoreAtExit) == 0;
+
+    if (Foreground()) Enter();
+    else pendingEnter_ = true;
+}
+
+TerminalHost::~TerminalHost() {
+    Leave();
+    std::size_t i = 0;
+    for (int sig : kEndingSignals) ::sigaction(sig, &oldActions_[i++], nullptr);
+    for (int sig : kCrashSignals) ::sigaction(sig, &oldActions_[i++], nullptr);
+    for (int sig : kFlagSignals) ::sigaction(sig, &oldActions_[i++], nullptr);
+    ::close(g.wakeRead);
+    ::close(g.wakeWrite);
+    if (ownsOut_) ::close(g.ttyOut);
+    g.wakeRead = g.wakeWrite = -1;
+}
+
+void TerminalHost::Enter() {
+    termios raw = g.saved;
+    ::cfmakeraw(&raw);  // signal keys off too: Ctrl+C and Ctrl+Z arrive as keys
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    g.active = 1;
+    ::tcsetattr(g.ttyIn, TCSADRAIN, &raw);
+    Write(kEnterBytes);
+    entered_ = true;
+    pendingEnter_ = false;
+    shown_.reset();
+    noticeShown_ = false;
+}
+
+void TerminalHost::Leave() {
+    if (!entered_) return;
+    entered_ = false;
+    // Restoring from the background must not stop us with SIGTTOU.
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::pthread_sigmask(SIG_BLOCK, &ttou, &old);
+    RestoreNow();
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TerminalHost::HandleSignals() {
+    char drain[64];
+    while (::read(g.wakeRead, drain, sizeof drain) > 0) {
+    }
+    if (int sig = g.ending) {
+        Leave();
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        std::_Exit(128 + sig);  // in case the signal is blocked or ignored by default
+    }
+    if (g.stopRequested) {
+        g.stopRequested = 0;
+        Leave();
+        ::signal(SIGTSTP, SIG_DFL);
+        ::raise(SIGTSTP);  // stops here until SIGCONT
+        InstallHandler(SIGTSTP, OnFlagSignal, SA_RESTART, nullptr);
+        g.continued = 1;
+    }
+    if (g.continued) {
+        g.continued = 0;
+        pendingEnter_ = true;  // the shell may have changed the terminal meanwhile
+    }
+    if (pendingEnter_ && Foreground()) Enter();
+    if (g.resized) {
+        g.resized = 0;
+        shown_.reset();
+        noticeShown_ = false;
+    }
+}
+
+std::pair<int, int> TerminalHost::Size() const {
+    winsize ws{};
+    if (::ioctl(g.ttyOut, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {25, 80};
+    return {ws.ws_row, ws.ws_col};
+}
+
+// Chooses single or double width for the size the terminal now has; false when
+// even single width does not fit.
+bool TerminalHost::Fits() {
+    auto [rows, cols] = Size();
+    const bool doubleWidth = traits_.doubleWidth && allowDoubleWidth_ && screen.cols <= 40 &&
+                             cols >= 2 * screen.cols;
+    if (rows < screen.rows || cols < screen.cols) return false;
+    if (doubleWidth != render_.doubleWidth) {
+        render_.doubleWidth = doubleWidth;
+        shown_.reset();
+    }
+    return true;
+}
+
+// Shows a one-line notice and waits (keys stay queued in the terminal) until the
+// terminal is large enough, or a signal ends the program.
+void TerminalHost::WaitToFit() {
+    while (Drawable() && !Fits()) {
+        if (!noticeShown_) {
+            auto [rows, cols] = Size();
+            std::string text = "Please enlarge the terminal to " + std::to_string(screen.cols) + "x" +
+                               std::to_string(screen.rows) + " (now " + std::to_string(cols) + "x" +
+                               std::to_string(rows) + ")";
+            text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(cols)));
+            Write("\033[0m\033[2J\033[H" + text);
+            noticeShown_ = true;
+            shown_.reset();
+        }
+        Pump(-1, false);
+    }
+}
+
+void TerminalHost::Present() {
+    HandleSignals();
+    if (!Drawable()) return;
+    WaitToFit();
+    if (!Drawable()) return;
+    frame_.clear();
+    if (bell_) frame_ += '\a';
+    bell_ = false;
+    AppendFrame(frame_, shown_ ? &*shown_ : nullptr, screen, render_);
+    if (frame_.empty()) return;
+    Write(frame_);
+    shown_ = screen;
+}
+
+void TerminalHost::ReadInput() {
+    char buf[4096];
+    ssize_t n = ::read(g.ttyIn, buf, sizeof buf);
+    if (n > 0) {
+        lastByteMs_ = MonotonicMs();
+        KeyQueueFeed(keys_, std::string_view(buf, static_cast<std::size_t>(n)));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        g.ending = SIGHUP;  // the terminal has gone away
+    }
+}
+
+void TerminalHost::Pump(int waitMs, bool readKeys) {
+    pollfd fds[2] = {{g.wakeRead, POLLIN, 0}, {g.ttyIn, POLLIN, 0}};
+    const nfds_t count = readKeys && Drawable() ? 2 : 1;
+    int r = ::poll(fds, count, waitMs);
+    if (r > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) ReadInput();
+    HandleSignals();
+}
+
+std::optional<KeyText> TerminalHost::TakeKey() {
+    if (!keys_.pending.empty() && MonotonicMs() - lastByteMs_ >= kEscapeWaitMs)
+        KeyQueueFlush(keys_);
+    if (keys_.keys.empty()) return std::nullopt;
+    KeyText k = std::move(keys_.keys.front());
+    keys_.keys.pop_front();
+    return k;
+}
+
+KeyText TerminalHost::PollKey() {
+    Present();
+    if (keys_.keys.empty()) Pump(0, true);
+    return TakeKey().value_or(KeyText{});
+}
+
+bool TerminalHost::WaitInput(int timeoutMs) {
+    Present();
+    const std::int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
+    for (;;) {
+        if (!keys_.pending.empty() && MonotonicMs() - lastByteMs_ >= kEscapeWaitMs)
+            KeyQueueFlush(keys_);
+        if (!keys_.keys.empty()) return true;
+        const std::int64_t now = MonotonicMs();
+        if (deadline >= 0 && now >= deadline) return false;
+        std::int64_t wait = deadline < 0 ? -1 : deadline - now;
+        if (!keys_.pending.empty()) {  // an unfinished sequence waits 30 ms at most
+            const std::int64_t escLeft = std::max<std::int64_t>(0, lastByteMs_ + kEscapeWaitMs - now);
+            wait = wait < 0 ? escLeft : std::min(wait, escLeft);
+        }
+        Pump(static_cast<int>(wait), true);
+        Present();  // repaints after a resize or a resume
+    }
+}
+
+void TerminalHost::DiscardTypeAhead() {
+    for (int i = 0; i < 64 && Drawable(); ++i) {
+        pollfd fd{g.ttyIn, POLLIN, 0};
+        if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) break;
+        char buf[4096];
+        if (::read(g.ttyIn, buf, sizeof buf) <= 0) break;
+    }
+    keys_ = KeyQueue{};
+}
+
+std::int64_t TerminalHost::TimeOfDayMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    ::localtime_r(&ts.tv_sec, &local);
+    return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void TerminalHost::Pause(int ms) {
+    Present();
+    const std::int64_t deadline = MonotonicMs() + std::max(ms, 0);
+    for (std::int64_t now = MonotonicMs(); now < deadline; now = MonotonicMs()) {
+        Pump(static_cast<int>(deadline - now), false);  // typed keys wait in the terminal
+        Present();
+    }
+}
+
+}  // namespace
+
+TerminalTraits DetectTerminalTraits(const std::map<std::string, std::string>& env,
+                                    bool forceMonochrome) {
+    TerminalTraits t;
+    auto term = env.count("TERM") ? env.at("TERM") : std::string();
+    const bool colourless =
+        term.empty() ||
+        std::find(kColourlessTerms.begin(), kColourlessTerms.end(), term) != kColourlessTerms.end() ||
+        EndsWith(term, "-m") || EndsWith(term, "-mono");
+    // NO_COLOR counts when set to anything but the empty text.
+    const bool noColor = env.count("NO_COLOR") && !env.at("NO_COLOR").empty();
+    t.monochrome = forceMonochrome || noColor || colourless;
+    const std::string colorterm = env.count("COLORTERM") ? env.at("COLORTERM") : "";
+    t.trueColor = (colorterm == "truecolor" || colorterm == "24bit" || HasEnv(env, "XTERM_VERSION")) &&
+                  !HasEnv(env, "STY");
+    t.doubleWidth = (HasEnv(env, "XTERM_VERSION") || HasEnv(env, "KONSOLE_VERSION")) &&
+                    !HasEnv(env, "TMUX") && !HasEnv(env, "STY");
+    t.linuxConsole = term == "linux" || term.rfind("linux-", 0) == 0;
+    return t;
+}
+
+std::unique_ptr<Host> MakeTerminalHost(const TerminalOptions& options) {
+    if (!::isatty(STDIN_FILENO)) throw FatalError{"standard input is not a terminal; use --headless"};
+    if (g.wakeRead >= 0) throw FatalError{"the terminal is already in use"};
+    int out = STDOUT_FILENO;
+    bool ownsOut = false;
+    if (!::isatty(out)) {  // output redirected: draw on the terminal we read from
+        const char* name = ::ttyname(STDIN_FILENO);
+        out = name ? ::open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY) : -1;
+        if (out < 0) throw FatalError{"cannot write to the terminal; use --headless"};
+        ownsOut = true;
+    }
+    return std::make_unique<TerminalHost>(options, out, ownsOut);
 }
 
 }  // namespace platform

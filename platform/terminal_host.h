@@ -1,5 +1,6 @@
 // The host that runs in a real terminal: raw keys, diff-rendered screen, bell, printer.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 
@@ -13,10 +14,26 @@ struct TerminalOptions {
     std::string printerFile;
     // Double-width rows for a 40-column picture where the terminal draws them.
     bool allowDoubleWidth = true;
+    // The program printed bytes are piped to when there is no printer file (no shell).
+    std::string printerCommand = "lp";
 };
+
+// What the terminal can draw, judged from the environment alone (no programs run).
+struct TerminalTraits {
+    bool monochrome = false;   // NO_COLOR, --mono, or a terminal type without colours
+    bool trueColor = false;    // takes 24-bit colour
+    bool doubleWidth = false;  // draws DECDWL rows
+    bool linuxConsole = false; // cursor shapes and clearing of the Linux console
+};
+
+// `env` holds the variables that are set (name -> value): TERM, NO_COLOR,
+// COLORTERM, XTERM_VERSION, KONSOLE_VERSION, TMUX, STY.
+TerminalTraits DetectTerminalTraits(const std::map<std::string, std::string>& env,
+                                    bool forceMonochrome);
 
 // Takes over the terminal (raw mode, alternate screen); the host's destructor,
 // and every signal that ends the process, give it back as it was.
+// Throws FatalError when standard input is not a terminal.
 std::unique_ptr<Host> MakeTerminalHost(const TerminalOptions& options);
 
 }  // namespace platform
