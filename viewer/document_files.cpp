@@ -1,0 +1,185 @@
+#include "viewer/document_files.h"
+
+#include <algorithm>
+
+#include "viewer/keyboard.h"
+#include "viewer/screen_services.h"
+#include "viewer/viewer_texts.h"
+
+namespace viewer {
+namespace {
+
+constexpr std::size_t kNameField = 8;
+constexpr std::int64_t kBackStep = 8192;
+constexpr std::uint8_t kLf = 10;
+
+// Where the disk prompt stands, by screen width.
+struct DiskPrompt {
+    int width, insertCol, enterCol;
+};
+constexpr DiskPrompt kDiskPrompts[] = {{80, 32, 29}, {40, 12, 9}};
+constexpr int kInsertRow = 11, kEnterRow = 12;
+
+const DiskPrompt& DiskPromptFor(const Layout& l) {
+    return l.width == 40 ? kDiskPrompts[1] : kDiskPrompts[0];
+}
+
+int OpenDocumentFile(const Document& doc, std::string_view ext, platform::DosFile& f) {
+    std::string typed = doc.name + "." + std::string(ext);
+    return platform::DosOpen(typed, platform::OpenMode::ReadOnly, f, doc.dir);
+}
+
+// Opens a file that must be there, asking the reader to put it right until it is.
+void OpenOrPrompt(Viewer& v, std::string_view ext, platform::DosFile& f) {
+    while (OpenDocumentFile(v.doc, ext, f) != platform::kDosOk) {
+        Teletype(v, "\r\n" + NameField(v.doc, ext) + std::string(kNotFound) + "\r\n");
+        ReadKey(v, BreakCheck::On);
+    }
+}
+
+std::vector<std::uint8_t> ReadUpTo(const platform::DosFile& f, std::size_t max) {
+    std::vector<std::uint8_t> bytes(max);
+    std::size_t got = 0;
+    // Read errors count as the end of the data: the viewer reports nothing but prompts.
+    platform::DosReadSome(f, 0, bytes, got);
+    bytes.resize(got);
+    return bytes;
+}
+
+}  // namespace
+
+DocumentName ParseDocumentName(std::string_view typed) {
+    DocumentName result;
+    auto slash = typed.rfind('/');
+    if (slash != std::string_view::npos) {
+        result.dir = std::string(typed.substr(0, slash == 0 ? 1 : slash));
+        typed.remove_prefix(slash + 1);
+    } else {
+        result.dir = ".";
+    }
+    auto stop = typed.find_first_of(".\r");
+    typed = typed.substr(0, std::min(stop, kNameField));
+    result.name = std::string(typed);
+    return result;
+}
+
+std::string NameField(const Document& doc, std::string_view ext) {
+    std::string field = doc.name.substr(0, kNameField);
+    field.resize(kNameField, ' ');
+    return field + std::string(ext);
+}
+
+std::vector<LookupEntry> ParseLookupTable(std::span<const std::uint8_t> bytes) {
+    std::vector<LookupEntry> entries;
+    for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+        LookupEntry e;
+        e.letter = bytes[i + 4];
+        e.offset = std::uint32_t(bytes[i + 5]) << 16 | std::uint32_t(bytes[i + 7]) << 8 | bytes[i + 6];
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+LoadResult LoadDocument(Viewer& v, const DocumentName& name) {
+    v.doc.dir = name.dir;
+    v.doc.name = name.name;
+    platform::DosFile contents;
+    if (name.name.empty() || OpenDocumentFile(v.doc, "CON", contents) != platform::kDosOk)
+        return LoadResult::NoContents;
+    OpenOrPrompt(v, "DCA", v.volume.file);
+    v.volume.openLetter = 'A';
+    platform::DosFile lookup;
+    OpenOrPrompt(v, "LUT", lookup);
+
+    v.doc.contents = ReadUpTo(contents, kContentsMax);
+    // A short contents file ends with its end-of-file mark.
+    if (v.doc.contents.size() < kContentsMax && !v.doc.contents.empty()) v.doc.contents.pop_back();
+    v.doc.lookup = ParseLookupTable(ReadUpTo(lookup, kLookupMax));
+    // Both are read once, so that only the volumes need their diskette afterwards.
+    platform::DosClose(contents);
+    platform::DosClose(lookup);
+    v.window.start = 0;
+    v.window.length = 0;
+    v.window.holdsEnd = false;
+    return LoadResult::Loaded;
+}
+
+void CloseDocument(Viewer& v) { platform::DosClose(v.volume.file); }
+
+VolumeResult EnsureVolume(Viewer& v, std::uint8_t letter) {
+    if (letter == v.volume.openLetter) return VolumeResult::Done;
+    const DiskPrompt& at = DiskPromptFor(v.layout);
+    BlankScreen(v);
+    WriteMessage(v, kInsertRow, at.insertCol, kInsertDiskette);
+    // The letter goes in as a cell: a control byte must not act as one.
+    const int letterCol = at.insertCol + int(kInsertDiskette.size());
+    PutCell(v, kInsertRow, letterCol, letter, GetCell(v, kInsertRow, letterCol).attr);
+    WriteMessage(v, kEnterRow, at.enterCol, kPressEnter);
+    for (;;) {
+        platform::KeyText key = ReadKey(v, BreakCheck::Off);
+        if (key != platform::KeyText(1, '\r')) return VolumeResult::Abandoned;
+        // Letters outside A-Z name no volume: refused like a missing diskette.
+        if (letter < 'A' || letter > 'Z') continue;
+        platform::DosFile next;
+        if (OpenDocumentFile(v.doc, std::string("DC") + char(letter), next) != platform::kDosOk) continue;
+        // The old volume is closed only once the new one is open, so a failed
+        // swap leaves a volume open and named.
+        platform::DosClose(v.volume.file);
+        v.volume.file = next;
+        v.volume.openLetter = letter;
+        return VolumeResult::Done;
+    }
+}
+
+std::size_t ReadBlock(Viewer& v, std::int64_t offset, std::span<std::uint8_t> out) {
+    std::size_t got = 0;
+    if (v.volume.file.fd < 0 || offset < 0) return 0;
+    platform::DosReadSome(v.volume.file, offset, out, got);
+    return got;
+}
+
+void LoadWindow(Viewer& v, std::int64_t offset) {
+    TextWindow& w = v.window;
+    std::size_t got = ReadBlock(v, offset, w.bytes);
+    w.start = offset;
+    w.holdsEnd = got < kWindowSize;
+    // The last byte of a short read is the volume's end-of-file mark; a read past
+    // the end gives an empty window.
+    w.length = w.holdsEnd ? std::max<std::int64_t>(0, std::int64_t(got) - 1) : std::int64_t(kWindowSize);
+    ColourPage(v, ScreenKind::Text);
+}
+
+std::int64_t ScanForward(Viewer& v, std::int64_t pos, std::uint8_t ch) {
+    TextWindow& w = v.window;
+    pos = std::max<std::int64_t>(pos, 0);
+    for (;;) {
+        for (; pos < w.length; ++pos)
+            if (w.bytes[std::size_t(pos)] == ch) return pos;
+        if (w.holdsEnd) return w.length;
+        std::int64_t beyond = pos - w.length;
+        LoadWindow(v, w.start + w.length);
+        pos = beyond;
+    }
+}
+
+BackwardHit ScanBackward(Viewer& v, std::int64_t pos, std::uint8_t ch) {
+    TextWindow& w = v.window;
+    for (;;) {
+        // Nothing lies beyond the window's text (a window loaded past the volume end is empty).
+        pos = std::min(pos, w.length - 1);
+        for (; pos >= 0; --pos)
+            if (w.bytes[std::size_t(pos)] == ch) return {pos, true};
+        if (w.start == 0) return {0, false};
+        std::int64_t newStart = std::max<std::int64_t>(0, w.start - kBackStep);
+        std::int64_t next = w.start - newStart + pos;
+        LoadWindow(v, newStart);
+        pos = next;
+    }
+}
+
+std::int64_t LineStart(Viewer& v, std::int64_t pos) {
+    BackwardHit hit = ScanBackward(v, pos - 1, kLf);
+    return hit.found ? hit.pos + 1 : 0;
+}
+
+}  // namespace viewer

@@ -1,0 +1,47 @@
+#include "viewer/keyboard.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/key_names.h"
+
+namespace viewer {
+namespace {
+
+constexpr std::array<std::pair<std::uint8_t, char>, 8> kKeypad = {{
+    {platform::kScanUp, '8'},
+    {platform::kScanDown, '2'},
+    {platform::kScanPgUp, '9'},
+    {platform::kScanPgDn, '3'},
+    {platform::kScanLeft, '4'},
+    {platform::kScanRight, '6'},
+    {platform::kScanHome, '7'},
+    {platform::kScanEnd, '1'},
+}};
+
+constexpr int kCtrlC = 3;
+
+}  // namespace
+
+platform::KeyText KeypadDigit(const platform::KeyText& key) {
+    if (!platform::IsExtended(key)) return key;
+    for (auto [scan, digit] : kKeypad)
+        if (platform::KeyCode(key) == scan) return platform::KeyText(1, digit);
+    return key;
+}
+
+platform::KeyText ReadKey(Viewer& v, BreakCheck check) {
+    for (;;) {
+        platform::KeyText key = v.host->PollKey();
+        if (key.empty()) {
+            v.host->WaitInput(-1);
+            continue;
+        }
+        if (check == BreakCheck::On && key.size() == 1 && platform::KeyCode(key) == kCtrlC) throw BreakKey{};
+        return KeypadDigit(key);
+    }
+}
+
+void DiscardTypeAhead(Viewer& v) { v.host->DiscardTypeAhead(); }
+
+}  // namespace viewer

@@ -1,0 +1,18 @@
+// The viewer's key reading: PC key texts with the cursor block mapped onto keypad digits.
+#pragma once
+#include "viewer/viewer_state.h"
+
+namespace viewer {
+
+enum class BreakCheck { Off, On };
+
+// The key as the keypad would give it with NumLock on: Up "8", Down "2", PgUp "9",
+// PgDn "3", Left "4", Right "6", Home "7", End "1"; every other key unchanged.
+platform::KeyText KeypadDigit(const platform::KeyText& key);
+
+// Blocks until a key comes. With the break check on, Ctrl+C throws BreakKey.
+platform::KeyText ReadKey(Viewer& v, BreakCheck check);
+
+void DiscardTypeAhead(Viewer& v);
+
+}  // namespace viewer

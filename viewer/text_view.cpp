@@ -1,0 +1,126 @@
+#include "viewer/text_view.h"
+
+#include <array>
+#include <utility>
+
+#include "viewer/document_files.h"
+#include "viewer/keyboard.h"
+#include "viewer/page_drawing.h"
+#include "viewer/screen_services.h"
+#include "viewer/viewer_texts.h"
+
+namespace viewer {
+namespace {
+
+constexpr std::uint8_t kLf = 10, kCr = 13, kHeadingMark = '~';
+constexpr std::int64_t kHeadingLead = 48;  // the heading is looked for from this far before the offset
+constexpr std::int64_t kRefillMargin = 2000;
+constexpr int kScreenLines = 23;
+
+void DrawText(Viewer& v) {
+    const TextWindow& w = v.window;
+    PageText page{w.bytes, v.text.topLine, w.length, w.holdsEnd};
+    v.text.pageEnd = DrawPage(v, page, ScreenKind::Text, kLegendText);
+}
+
+// Keeps at least 2000 bytes of text ahead of the first row in the window.
+void RefillForward(Viewer& v) {
+    TextWindow& w = v.window;
+    if (w.holdsEnd || w.length - v.text.topLine >= kRefillMargin) return;
+    LoadWindow(v, w.start + v.text.topLine);
+    v.text.topLine = 0;
+}
+
+void LineUp(Viewer& v) {
+    v.text.topLine = LineStart(v, v.text.topLine - 1);
+    v.endReached = EndState::Backing;
+}
+
+void LineDown(Viewer& v) {
+    std::int64_t lf = ScanForward(v, v.text.topLine, kLf);
+    // With no line end left the view stays at the end of the text.
+    v.text.topLine = lf < v.window.length ? lf + 1 : v.window.length;
+}
+
+void PageUp(Viewer& v) {
+    std::int64_t pos = v.text.topLine - 2;
+    std::int64_t top = 0;
+    for (int i = 0; i < kScreenLines; ++i) {
+        BackwardHit hit = ScanBackward(v, pos, kLf);
+        if (!hit.found) {
+            top = 0;
+            break;
+        }
+        top = hit.pos + 1;
+        pos = hit.pos - 1;
+    }
+    v.text.topLine = top;
+    v.endReached = EndState::Backing;
+}
+
+void PageDown(Viewer& v) { v.text.topLine = v.text.pageEnd; }
+
+void PreviousHeading(Viewer& v) {
+    BackwardHit hit = ScanBackward(v, v.text.topLine, kHeadingMark);
+    v.text.topLine = hit.found ? LineStart(v, hit.pos) : 0;
+    v.endReached = EndState::Backing;
+}
+
+void NextHeading(Viewer& v) {
+    std::int64_t cr = ScanForward(v, v.text.topLine, kCr);
+    std::int64_t mark = ScanForward(v, cr, kHeadingMark);
+    v.text.topLine = LineStart(v, mark);
+}
+
+using Move = void (*)(Viewer&);
+void NoMove(Viewer&) {}
+
+// The keypad digits and their moves; `forward` moves are refused once the end is shown.
+struct MoveKey {
+    char digit;
+    Move move;
+    bool forward;
+};
+constexpr std::array<MoveKey, 9> kMoves = {{
+    {'1', NoMove, true},
+    {'2', LineDown, true},
+    {'3', PageDown, true},
+    {'4', PreviousHeading, false},
+    {'5', NoMove, false},
+    {'6', NextHeading, true},
+    {'7', NoMove, true},
+    {'8', LineUp, false},
+    {'9', PageUp, false},
+}};
+
+}  // namespace
+
+void MoveText(Viewer& v, char digit) {
+    for (const MoveKey& k : kMoves) {
+        if (k.digit != digit) continue;
+        if (v.endReached == EndState::Yes && k.forward) return;
+        k.move(v);
+        RefillForward(v);
+        if (v.endReached == EndState::Yes) return;
+        // Drawing turns "backing" into "yes": a page that still shows the end does not beep again.
+        DrawText(v);
+        return;
+    }
+}
+
+void OpenTopic(Viewer& v, std::size_t entry) {
+    const LookupEntry& e = v.doc.lookup.at(entry);
+    if (EnsureVolume(v, e.letter) == VolumeResult::Abandoned) return;
+    LoadWindow(v, e.offset >= kHeadingLead ? e.offset - kHeadingLead : 0);
+    v.endReached = EndState::No;
+    v.text.topLine = LineStart(v, ScanForward(v, 0, kHeadingMark));
+    DrawText(v);
+    for (;;) {
+        DiscardTypeAhead(v);
+        platform::KeyText key = ReadKey(v, BreakCheck::On);
+        if (key == platform::KeyText(1, 27)) return;
+        if (key.size() == 1) MoveText(v, key[0]);
+    }
+}
+
+}  // namespace viewer

@@ -1,0 +1,16 @@
+// The text view: the open volume as one continuous text, moved by lines, pages and headings.
+#pragma once
+#include <cstddef>
+
+#include "viewer/viewer_state.h"
+
+namespace viewer {
+
+// Shows the text from the heading of lookup entry `entry` and runs its keys until Esc
+// (or an abandoned disk prompt). The caller redraws the topic list afterwards.
+void OpenTopic(Viewer& v, std::size_t entry);
+
+// One key of the text view's loop, digits "1" to "9"; exposed for tests.
+void MoveText(Viewer& v, char digit);
+
+}  // namespace viewer

@@ -1,0 +1,119 @@
+// All state of the viewer: one record that lives for the whole run.
+#pragma once
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "platform/host.h"
+
+namespace viewer {
+
+// Column band and message positions of one screen width.
+struct Layout {
+    int width;
+    int textFirstCol;   // text and help pages
+    int listFirstCol;   // topic list
+    int lastCol;        // last column a page row is drawn to
+    int pointerCol;     // the selection pointer ">"
+    int barLastCol;     // last column of a page-break bar
+    int messageCol;     // legend, hint line and row-24 messages
+    int blankCol;       // where row 24 is blanked
+};
+
+inline constexpr Layout kLayout80{80, 21, 22, 60, 21, 59, 21, 21};
+inline constexpr Layout kLayout40{40, 2, 3, 40, 2, 40, 2, 1};
+
+inline constexpr int kTextRows = 23;
+inline constexpr int kListRows = 20;
+
+enum class ScreenKind { TopicList, Text, Help };
+enum class EndState { No, Yes, Backing };
+
+struct Colours {
+    int text = 7;        // 0-15
+    int topic = 15;      // 0-15
+    int background = 1;  // 0-7
+};
+
+inline std::uint8_t TextAttribute(const Colours& c) { return std::uint8_t(c.background * 16 + c.text); }
+inline std::uint8_t TopicAttribute(const Colours& c) { return std::uint8_t(c.background * 16 + c.topic); }
+
+// A place in the document: volume letter first, then the byte offset.
+struct DocumentPosition {
+    std::uint8_t letter = 0;
+    std::uint32_t offset = 0;
+    friend constexpr auto operator<=>(const DocumentPosition&, const DocumentPosition&) = default;
+};
+
+// One 8-byte lookup table record, as far as the viewer reads it.
+struct LookupEntry {
+    std::uint8_t letter = 0;
+    std::uint32_t offset = 0;  // 24 bits
+};
+
+inline constexpr std::size_t kContentsMax = 18432;
+inline constexpr std::size_t kLookupMax = 3072;
+inline constexpr std::size_t kWindowSize = 10240;
+
+struct Document {
+    std::string dir = ".";  // where the files are looked up
+    std::string name;       // the name field, 1 to 8 characters
+    std::vector<std::uint8_t> contents;
+    std::vector<LookupEntry> lookup;
+};
+
+struct Volume {
+    std::uint8_t openLetter = 'A';
+    platform::DosFile file;
+};
+
+// Positions in the window are signed so that "two bytes before the start" can be written.
+struct TextWindow {
+    std::array<std::uint8_t, kWindowSize> bytes{};
+    std::int64_t start = 0;   // volume offset of bytes[0]
+    std::int64_t length = 0;  // text bytes held, the end-of-file mark not counted
+    bool holdsEnd = false;
+};
+
+struct TopicListState {
+    bool hasTopic = false;
+    std::size_t topicStart = 0;  // first non-blank character of the selected entry
+    std::size_t topicEnd = 0;    // the CR that ends its ".." line
+    std::size_t selectedEntry = 0;
+    std::size_t listTop = 0;
+    std::size_t pageEnd = 0;
+};
+
+struct TextViewState {
+    std::int64_t topLine = 0;
+    std::int64_t pageEnd = 0;
+};
+
+// A mark is clear while its letter is 0.
+struct PrintMarks {
+    DocumentPosition start, end;
+};
+
+struct Viewer {
+    platform::Host* host = nullptr;
+    Layout layout = kLayout80;
+    bool monochrome = false;
+    Colours colours;
+    EndState endReached = EndState::No;
+    int pointerRow = 1, pointerCol = 1;
+    Document doc;
+    Volume volume;
+    TextWindow window;
+    TopicListState list;
+    TextViewState text;
+    PrintMarks marks;
+};
+
+// Ctrl+C at a wait that honours the break key: unwinds to the program's top.
+struct BreakKey {};
+
+}  // namespace viewer

@@ -1,0 +1,22 @@
+// The viewer's own texts, in code page 437 bytes (16 right, 17 left, 24 up, 25 down,
+// 196 horizontal line, 217 corner).
+#pragma once
+#include <string_view>
+
+namespace viewer {
+
+inline constexpr std::string_view kLegendTopicList = "F1-Help     F6-Print All      Esc-Menu";
+inline constexpr std::string_view kLegendText = "F1-Help    Use \x19,\x18,\x11-,-\x10    Esc-Topics";
+inline constexpr std::string_view kLegendHelpFromList = "\x11\xC4\xD9 More Help               Esc-Topics";
+inline constexpr std::string_view kLegendHelpFromText = "\x11\xC4\xD9 More Help                 Esc-Text";
+inline constexpr std::string_view kHintTopicList = "Use \x19 or \x18 to select; press Enter \x11\xC4\xD9.";
+inline constexpr std::string_view kAskLastTopic = "Choose last topic to print; press F4.";
+inline constexpr std::string_view kAskFirstTopic = "Choose first topic to print; press F2.";
+inline constexpr std::string_view kEndOfText = "End of text reached\a";
+inline constexpr std::string_view kMessageBlanks = "                     ";  // 21
+inline constexpr std::string_view kNoContents = ".CON file not found or not specified.";
+inline constexpr std::string_view kNotFound = " not found.  Press any key when corrected.";
+inline constexpr std::string_view kInsertDiskette = "Insert Diskette ";
+inline constexpr std::string_view kPressEnter = "Press Enter when ready.";
+
+}  // namespace viewer
