@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "platform/headless_host.h"
+
+namespace {
+
+struct ConsoleOn {
+    explicit ConsoleOn(int width = 80, const char* script = "") : host(script), con(host) {
+        console::SetTextMode(con, width);
+    }
+    platform::HeadlessHost host;
+    console::Console con;
+};
+
+TEST(ConsolePutText, WritesInTheCurrentColoursAndWrapsAfterTheLastColumn) {
+    ConsoleOn c(40);
+    console::SetColors(c.con, 14, 1);
+    console::PutTextAt(c.con, 3, 39, "ABC");
+    EXPECT_EQ(console::ReadCellChar(c.con, 3, 39), 'A');
+    EXPECT_EQ(console::ReadCellChar(c.con, 4, 1), 'C');
+    EXPECT_EQ(console::ReadCellAttribute(c.con, 3, 40), 0x1E);
+    EXPECT_EQ(console::GetCursorColumn(c.con), 2);
+    console::SetColors(c.con, 3);  // foreground only
+    EXPECT_EQ(console::CurrentAttribute(c.con), 0x13);
+}
+
+TEST(ConsolePutText, TheLastCellOfRow24Or25ScrollsRows1To24) {
+    for (int row : {24, 25}) {
+        ConsoleOn c(80);
+        console::PutTextAt(c.con, 1, 1, "TOP");
+        console::PutTextAt(c.con, 2, 1, "SECOND");
+        console::PutTextAt(c.con, 25, 1, "BOTTOM");
+        console::PutTextAt(c.con, row, 1, std::string(80, row == 24 ? 'x' : 'y'));
+        EXPECT_EQ(console::ReadCellChar(c.con, 1, 1), 'S') << row;
+        EXPECT_EQ(console::GetCursorRow(c.con), 24) << row;
+        EXPECT_EQ(console::GetCursorColumn(c.con), 1) << row;
+        // Row 25 is never part of the scroll.
+        EXPECT_EQ(console::ReadCellChar(c.con, 25, 1), row == 25 ? 'y' : 'B') << row;
+    }
+    ConsoleOn c(80);
+    console::PutTextAt(c.con, 1, 1, "TOP");
+    console::PutTextAt(c.con, 25, 1, std::string(79, ' '));
+    EXPECT_EQ(console::ReadCellChar(c.con, 1, 1), 'T');
+    EXPECT_EQ(console::GetCursorRow(c.con), 25);
+}
+
+TEST(ConsoleTones, ATonesWaitsForTheOneSoundingAndZeroTicksSilencesAtOnce) {
+    ConsoleOn c;
+    console::PlayTone(c.con, 400, 1);
+    const auto start = c.host.NowMs();
+    console::PlayTone(c.con, 400, 1);
+    EXPECT_NEAR(c.host.NowMs() - start, 55, 1);  // one tick of 1/18.2 s
+    console::PlayTone(c.con, 2000, 0);
+    const auto after = c.host.NowMs();
+    console::Beep(c.con);
+    EXPECT_EQ(c.host.NowMs(), after);  // nothing was sounding any more
+    EXPECT_EQ(c.host.Tones(), "400 1\n400 1\n2000 0\n800 4\n");
+}
+
+TEST(ConsoleRecords, RecordOneOfANewFileReadsAsZeros) {
+    char tmpl[] = "/tmp/qr-con-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    ConsoleOn c;
+    ASSERT_EQ(console::OpenRecordFile(c.con, dir + "/NEW.DAT", 395),
+              platform::kDosBadFileName);  // a path is not a file id
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_EQ(console::OpenRecordFile(c.con, "NEW.DAT", 395), 0);
+    std::int64_t len = -1;
+    EXPECT_EQ(console::FileLength(c.con, len), 0);
+    EXPECT_EQ(len, 0);
+    c.con.recordBuffer.assign(395, 7);
+    EXPECT_EQ(console::ReadRecord(c.con, 1), 0);
+    EXPECT_EQ(std::count(c.con.recordBuffer.begin(), c.con.recordBuffer.end(), 0), 395);
+    c.con.recordBuffer[0] = 42;
+    EXPECT_EQ(console::WriteRecord(c.con, 2), 0);
+    EXPECT_EQ(console::FileLength(c.con, len), 0);
+    EXPECT_EQ(len, 790);
+    console::CloseRecordFile(c.con);
+    EXPECT_EQ(console::DeleteFile("new.dat"), 0);
+    ASSERT_EQ(chdir(cwd), 0);
+    rmdir(dir.c_str());
+}
+
+TEST(ConsoleNumbers, Int16AndRealLayouts) {
+    EXPECT_EQ(console::EncodeInt16(-2), (std::array<std::uint8_t, 2>{0xFE, 0xFF}));
+    const std::array<std::uint8_t, 2> i16{0x34, 0x12};
+    EXPECT_EQ(console::DecodeInt16(i16), 0x1234);
+    const struct {
+        double value;
+        std::array<std::uint8_t, 4> bytes;
+    } cases[] = {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 0x81}}, {-2, {0, 0, 0x80, 0x82}}, {75, {0, 0, 0x16, 0x87}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(console::EncodeReal(c.value), c.bytes) << c.value;
+        EXPECT_EQ(console::DecodeReal(c.bytes), c.value) << c.value;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless_host.h"
+
+using platform::HeadlessHost;
+using platform::KeyText;
+
+namespace {
+
+TEST(HeadlessScript, KeysArriveInOrderAndLinesRunOnlyWhenTypeAheadIsEmpty) {
+    HeadlessHost h("type ab\ndump\nkey F3 Alt+Q Enter code:200 scan:72\n");
+    EXPECT_EQ(h.PollKey(), "a");
+    EXPECT_EQ(h.Dumps(), "");  // the dump waits until both letters were read
+    EXPECT_EQ(h.PollKey(), "b");
+    EXPECT_EQ(h.PollKey(), platform::ExtendedKey(61));
+    EXPECT_NE(h.Dumps(), "");
+    EXPECT_EQ(h.PollKey(), platform::ExtendedKey(16));
+    EXPECT_EQ(h.PollKey(), "\r");
+    EXPECT_EQ(h.PollKey(), KeyText(1, '\xC8'));
+    EXPECT_EQ(h.PollKey(), platform::ExtendedKey(72));
+    EXPECT_THROW(h.PollKey(), platform::ScriptEnded);
+}
+
+TEST(HeadlessScript, TypeKeepsEverythingAfterTheOneBlank) {
+    HeadlessHost h("type  # x\n");
+    std::string got;
+    for (int i = 0; i < 4; ++i) got += h.PollKey();
+    EXPECT_EQ(got, " # x");
+}
+
+TEST(HeadlessScript, WaitMovesTheVirtualClockAndPollsFindNothing) {
+    HeadlessHost h("wait 2.5\ntype x\n");
+    EXPECT_EQ(h.TimeOfDayMs(), 12LL * 3600 * 1000);
+    EXPECT_EQ(h.PollKey(), "");
+    EXPECT_EQ(h.NowMs(), 1);
+    EXPECT_FALSE(h.WaitInput(1000));
+    EXPECT_EQ(h.NowMs(), 1001);
+    EXPECT_TRUE(h.WaitInput(-1));  // the wait ends, the next line presses x
+    EXPECT_EQ(h.NowMs(), 2500);
+    EXPECT_EQ(h.PollKey(), "x");
+}
+
+TEST(HeadlessScript, ClockSetsTheTimeOfDay) {
+    HeadlessHost h("clock 23:59:59\nwait 1.5\n");
+    h.PollKey();
+    EXPECT_EQ(platform::FormatTimeOfDay(h.TimeOfDayMs()), "23:59:59");
+    h.WaitInput(1000);
+    EXPECT_EQ(platform::FormatTimeOfDay(h.TimeOfDayMs()), "00:00:00");
+}
+
+TEST(HeadlessScript, PrinterAndTonesAreRecorded) {
+    HeadlessHost h("printer offline\ntype x\nprinter online\ntype y\n");
+    EXPECT_EQ(h.PollKey(), "x");
+    EXPECT_EQ(h.Print("lost"), HeadlessHost::kPrinterOfflineError);
+    EXPECT_EQ(h.PollKey(), "y");
+    EXPECT_EQ(h.Print("kept\r\n"), 0);
+    EXPECT_EQ(h.Printed(), "kept\r\n");
+    h.Tone(400, 1, true);
+    h.Tone(2000, 0, false);
+    EXPECT_EQ(h.Tones(), "400 1\n2000 0\n");
+}
+
+TEST(HeadlessScript, BadLinesAreNamed) {
+    for (const char* bad : {"key F11\n", "wait soon\n", "clock 25:00:00\n", "jump\n", "key\n"})
+        EXPECT_THROW(HeadlessHost h(bad), std::invalid_argument) << bad;
+}
+
+TEST(HeadlessDump, GlyphsAndAttributes) {
+    platform::Screen s;
+    platform::ScreenResize(s, 2, 3);
+    platform::ScreenAt(s, 1, 1) = {0xCD, 0x06};
+    platform::ScreenAt(s, 1, 2) = {0x00, 0x1F};
+    platform::ScreenAt(s, 2, 3) = {0xFF, 0x0B};
+    s.cursorRow = 2;
+    s.cursorCol = 3;
+    s.cursorVisible = true;
+    EXPECT_EQ(platform::DumpScreen(s),
+              "screen 2 3 cursor 2 3 on\n"
+              "\xE2\x95\x90  \n"
+              "  \xC2\xA0\n"
+              "061f07\n07070b\n");
+}
+
+}  // namespace
