@@ -108,13 +108,18 @@ void MoveText(Viewer& v, char digit) {
     }
 }
 
-void OpenTopic(Viewer& v, std::size_t entry) {
+bool BeginTopic(Viewer& v, std::size_t entry) {
     const LookupEntry& e = v.doc.lookup.at(entry);
-    if (EnsureVolume(v, e.letter) == VolumeResult::Abandoned) return;
+    if (EnsureVolume(v, e.letter) == VolumeResult::Abandoned) return false;
     LoadWindow(v, e.offset >= kHeadingLead ? e.offset - kHeadingLead : 0);
     v.endReached = EndState::No;
     v.text.topLine = LineStart(v, ScanForward(v, 0, kHeadingMark));
     DrawText(v);
+    return true;
+}
+
+void OpenTopic(Viewer& v, std::size_t entry) {
+    if (!BeginTopic(v, entry)) return;
     for (;;) {
         DiscardTypeAhead(v);
         platform::KeyText key = ReadKey(v, BreakCheck::On);

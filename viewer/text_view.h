@@ -10,6 +10,10 @@ namespace viewer {
 // (or an abandoned disk prompt). The caller redraws the topic list afterwards.
 void OpenTopic(Viewer& v, std::size_t entry);
 
+// Opens the topic's volume and shows the page from its heading; false when the disk
+// prompt was abandoned. OpenTopic is this followed by the key loop.
+bool BeginTopic(Viewer& v, std::size_t entry);
+
 // One key of the text view's loop, digits "1" to "9"; exposed for tests.
 void MoveText(Viewer& v, char digit);
 
