@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real pagelamp in a real terminal (tmux) on the shipped sample document: the topic
+# list, the text view, a volume change, the end of the text, leaving, the break key, a
+# missing contents file and the 40-column layout; the terminal settings come back each time.
+set -euo pipefail
+build=${1:?build directory}
+here=$(cd "$(dirname "$0")/../.." && pwd)
+bin="$build/viewer/pagelamp"
+work=$(mktemp -d)
+sock="qr-viewer-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; echo "--- screen"; tm capture-pane -p -t pl 2>/dev/null || true; exit 1; }
+screen() { tm capture-pane -p -t pl; }
+row() { screen | sed -n "$1p"; }
+
+wait_for() {  # text on the screen, within about 5 s
+  for _ in $(seq 1 100); do
+    screen 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "never saw: $1"
+}
+
+wait_row() {  # row number, text it must start with (after trimming nothing)
+  for _ in $(seq 1 100); do
+    [[ "$(row "$1" 2>/dev/null)" == "$2"* ]] && return 0
+    sleep 0.05
+  done
+  fail "row $1 never became '$2' (is '$(row "$1")')"
+}
+
+# The viewer drops keys typed ahead of its waits, so each key waits for the screen to answer.
+key() { tm send-keys -t pl "$1"; }
+
+start() {  # width, then the arguments
+  local width=$1
+  shift
+  rm -f "$work/before" "$work/after" "$work/status"
+  tm kill-server 2>/dev/null || true
+  local args=""
+  for a in "$@"; do args+=" '$a'"; done
+  # A server that is still going away can refuse the new session: try again.
+  for _ in $(seq 1 20); do
+    tm new-session -d -s pl -x "$width" -y 25 \
+      "cd '$work'; stty -g > before; '$bin'$args; echo \$? > status; stty -g > after; sleep 30" \
+      2>/dev/null && break
+    sleep 0.1
+  done
+  tm set -s escape-time 10
+}
+
+finished() {  # expected exit status
+  for _ in $(seq 1 100); do [ -s "$work/after" ] && break; sleep 0.05; done
+  [ -s "$work/after" ] || fail "pagelamp did not end"
+  [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
+  cmp -s "$work/before" "$work/after" || fail "stty settings differ after the run"
+}
+
+# The document in another directory, named in lower case with its extension.
+mkdir "$work/doc"
+cp "$here"/data/SAMPLE.* "$work/doc/"
+
+start 80 doc/sample.con
+wait_row 5 "                    >About this sample"
+wait_for "F1-Help     F6-Print All      Esc-Menu"
+key Down
+wait_row 6 "                    >Starting the viewer"
+key Enter
+wait_row 1 "                    Starting the viewer"
+wait_for "F1-Help    Use ↓,↑,◄-,-►    Esc-Topics"
+key Right
+wait_row 1 "                    Moving through the list"
+key Up
+wait_row 2 "                    Moving through the list"
+key Escape
+wait_row 6 "                    >Starting the viewer"
+key PgDn
+wait_for ">Closing words"
+key Enter
+wait_for "Insert Diskette B"
+wait_for "Press Enter when ready."
+key Enter
+wait_row 1 "                    Closing words"
+key PgDn
+wait_for "End of text reached"
+key Escape
+wait_for ">Closing words"
+key Escape
+finished 0
+
+# The break key in the text view ends the program.
+start 80 doc/SAMPLE
+wait_for ">About this sample"
+key Enter
+wait_row 1 "                    About this sample"
+key C-c
+finished 130
+
+# No contents file: the message stays on the terminal after it is given back.
+start 80 doc/NOTHERE
+finished 1
+wait_for ".CON file not found or not specified."
+
+# A 40-column terminal gets the 40-column layout.
+start 40 doc/SAMPLE
+wait_row 5 " >About this sample"
+key Down
+wait_row 6 " >Starting the viewer"
+key Escape
+finished 0
+
+echo "pagelamp end-to-end: ok"
