@@ -1,6 +1,7 @@
 #include "platform/render.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -97,6 +98,13 @@ void AppendCursorShape(std::string& out, CursorShape shape, bool linuxConsole) {
     else out += insert ? "\033[2 q" : "\033[4 q";  // steady block : steady underline
 }
 
+// Cells are two plain bytes, so rows compare as memory.
+static_assert(sizeof(Cell) == 2);
+
+bool SameCells(const Cell* a, const Cell* b, int count) {
+    return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
+}
+
 bool CursorShown(const Screen& s) {
     return s.cursorVisible && ScreenContains(s, s.cursorRow, s.cursorCol);
 }
@@ -139,12 +147,13 @@ std::string AttributeSgr(std::uint8_t attr, ColorMode mode) {
 
 void AppendFrame(std::string& out, const Screen* shown, const Screen& next, const RenderOptions& o) {
     const bool full = shown == nullptr || shown->rows != next.rows || shown->cols != next.cols;
-    if (!full && shown->cells == next.cells && SameCursor(*shown, next)) return;
+    if (!full && SameCells(shown->cells.data(), next.cells.data(), next.rows * next.cols) &&
+        SameCursor(*shown, next))
+        return;
 
     out += "\033[?25l";  // hidden while drawing
     if (full) out += "\033[0m\033[2J";
     Pen pen;
-    bool drew = false;
     for (int row = 1; row <= next.rows; ++row) {
         if (full && o.doubleWidth) {
             AppendMove(out, row, 1);
@@ -152,19 +161,19 @@ void AppendFrame(std::string& out, const Screen* shown, const Screen& next, cons
             pen.row = row;
             pen.col = 1;
         }
+        const Cell* was = full ? nullptr : &ScreenAt(*shown, row, 1);
+        if (was && SameCells(was, &ScreenAt(next, row, 1), next.cols)) continue;
+        const Cell* now = &ScreenAt(next, row, 1);
         for (int col = 1; col <= next.cols; ++col) {
-            if (!full && ScreenAt(*shown, row, col) == ScreenAt(next, row, col)) continue;
+            if (was && was[col - 1] == now[col - 1]) continue;
             DrawCell(out, pen, row, col, next, o.color);
-            drew = true;
         }
     }
-    if (!CursorShown(next)) return;
-    if (full || drew || !SameCursor(*shown, next)) {
-        AppendMove(out, next.cursorRow, next.cursorCol);
-        if (full || !CursorShown(*shown) || shown->cursorShape != next.cursorShape)
-            AppendCursorShape(out, next.cursorShape, o.linuxConsole);
-        out += "\033[?25h";
-    }
+    if (!CursorShown(next)) return;  // stays hidden
+    AppendMove(out, next.cursorRow, next.cursorCol);
+    if (full || !CursorShown(*shown) || shown->cursorShape != next.cursorShape)
+        AppendCursorShape(out, next.cursorShape, o.linuxConsole);
+    out += "\033[?25h";
 }
 
 }  // namespace platform
