@@ -1,0 +1,84 @@
+// Arbitrary contents, lookup table and volumes, and random keys, through the whole viewer.
+//
+// Input: four files, each a 2-byte little-endian length and that many bytes (DOC.CON,
+// DOC.LUT, DOC.DCA, DOC.DCB; a missing or empty DCB is a diskette never found), then
+// one key per remaining byte.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/headless_host.h"
+#include "platform/program.h"
+#include "viewer/viewer_program.h"
+
+namespace {
+
+// Keys as the headless script names them; the movement keys come up most often.
+constexpr std::string_view kKeys[] = {
+    "Down", "Up", "PgDn", "PgUp", "Left", "Right", "Home", "End", "Enter", "Enter",
+    "code:49", "code:50", "code:51", "code:52", "code:53", "code:54", "code:55", "code:56", "code:57",
+    "F1", "F2", "F4", "F5", "F6", "F7", "F9", "Tab", "code:120", "Esc", "code:3",
+};
+constexpr std::size_t kMaxKeys = 300;
+
+const std::string& Dir() {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/pagelamp-fuzz-XXXXXX";
+        if (!mkdtemp(tmpl)) abort();
+        return std::string(tmpl);
+    }();
+    return dir;
+}
+
+std::string_view TakeFile(std::string_view& in) {
+    if (in.size() < 2) {
+        in = {};
+        return {};
+    }
+    std::size_t n = std::uint8_t(in[0]) | std::size_t(std::uint8_t(in[1])) << 8;
+    in.remove_prefix(2);
+    n = std::min(n, in.size());
+    std::string_view file = in.substr(0, n);
+    in.remove_prefix(n);
+    return file;
+}
+
+void WriteFile(const std::string& name, std::string_view bytes, bool keepEmpty) {
+    std::string path = Dir() + "/" + name;
+    if (bytes.empty() && !keepEmpty) {
+        unlink(path.c_str());
+        return;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view in(reinterpret_cast<const char*>(data), size);
+    WriteFile("DOC.CON", TakeFile(in), true);
+    WriteFile("DOC.LUT", TakeFile(in), true);
+    WriteFile("DOC.DCA", TakeFile(in), true);
+    WriteFile("DOC.DCB", TakeFile(in), false);
+
+    std::string script;
+    for (std::size_t i = 0; i < in.size() && i < kMaxKeys; ++i)
+        script += "key " + std::string(kKeys[std::uint8_t(in[i]) % std::size(kKeys)]) + "\n";
+
+    platform::HeadlessOptions options;
+    options.nativeColumns = in.empty() || (std::uint8_t(in[0]) & 0x80) ? 80 : 40;
+    platform::HeadlessHost host(script, options);
+    platform::ProgramArgs args;
+    args.operands = {Dir() + "/DOC"};
+    std::string consoleOut;
+    try {
+        viewer::RunViewer(host, args, consoleOut);
+    } catch (const platform::ScriptEnded&) {
+    }
+    return 0;
+}
