@@ -28,6 +28,15 @@ void CursorDown(Console& c) {
     s.cursorCol = 1;
 }
 
+// The injected answer of the next operation of this kind, or 0.
+int InjectedError(Console& c, RecordOp op) {
+    auto& queue = c.injectedErrors[static_cast<std::size_t>(op)];
+    if (queue.empty()) return 0;
+    int e = queue.front();
+    queue.pop_front();
+    return e;
+}
+
 int TicksToMs(int ticks) { return static_cast<int>(std::lround(ticks * 1000.0 / kTicksPerSecond)); }
 
 }  // namespace
@@ -146,26 +155,38 @@ int PrintLine(Console& c, std::string_view text) {
 int OpenRecordFile(Console& c, std::string_view name, int recordLength) {
     CloseRecordFile(c);
     c.recordBuffer.assign(static_cast<std::size_t>(recordLength), 0);
+    if (int e = InjectedError(c, RecordOp::Open)) return e;
     return platform::DosOpen(name, platform::OpenMode::ReadWriteCreate, c.recordFile);
 }
 
-int FileLength(Console& c, std::int64_t& length) { return platform::DosLength(c.recordFile, length); }
+int FileLength(Console& c, std::int64_t& length) {
+    if (int e = InjectedError(c, RecordOp::Length)) return e;
+    return platform::DosLength(c.recordFile, length);
+}
 
 int ReadRecord(Console& c, int n) {
     if (n < 1) return platform::kDosBadFileNumber;
+    if (int e = InjectedError(c, RecordOp::Read)) return e;
     auto len = static_cast<std::int64_t>(c.recordBuffer.size());
     return platform::DosReadAt(c.recordFile, (n - 1) * len, c.recordBuffer);
 }
 
 int WriteRecord(Console& c, int n) {
     if (n < 1) return platform::kDosBadFileNumber;
+    if (int e = InjectedError(c, RecordOp::Write)) return e;
     auto len = static_cast<std::int64_t>(c.recordBuffer.size());
     return platform::DosWriteAt(c.recordFile, (n - 1) * len, c.recordBuffer);
 }
 
-int LockRecordFile(Console& c) { return platform::DosLock(c.recordFile); }
+int LockRecordFile(Console& c) {
+    if (int e = InjectedError(c, RecordOp::Lock)) return e;
+    return platform::DosLock(c.recordFile);
+}
 int UnlockRecordFile(Console& c) { return platform::DosUnlock(c.recordFile); }
-int SyncRecordFile(Console& c) { return platform::DosSync(c.recordFile); }
+int SyncRecordFile(Console& c) {
+    if (int e = InjectedError(c, RecordOp::Sync)) return e;
+    return platform::DosSync(c.recordFile);
+}
 void CloseRecordFile(Console& c) { platform::DosClose(c.recordFile); }
 bool RecordFileOpen(const Console& c) { return c.recordFile.fd >= 0; }
 int DeleteFile(std::string_view name) { return platform::DosDelete(name); }

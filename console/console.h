@@ -1,7 +1,9 @@
 // The game's only contact with the machine: screen cells and their read-back,
 // cursor, keys, tones, time of day, chance, printer, one record file, one script file.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <span>
 #include <string>
@@ -14,6 +16,9 @@
 namespace console {
 
 using platform::KeyText;
+
+// The record-file operations, named for fault injection in tests.
+enum class RecordOp { Open, Length, Read, Write, Lock, Sync, Count };
 
 // Thrown by RestartProgram; caught at the top of the game, which starts afresh.
 struct Restart {};
@@ -33,6 +38,9 @@ struct Console {
 
     platform::DosFile recordFile;
     std::vector<std::uint8_t> recordBuffer;
+    // Test hook: error codes that the next operations of each kind answer with
+    // instead of touching the file (0 lets one through). Empty in play.
+    std::array<std::deque<int>, static_cast<std::size_t>(RecordOp::Count)> injectedErrors;
 
     platform::DosFile scriptFile;
     std::vector<std::uint8_t> scriptBytes;

@@ -54,8 +54,29 @@ inline constexpr EditionLayout kEdition40 = {
     }},
 };
 
+// The puzzle file's status block right of the divider: labels from `labelColumn`
+// on rows 19 to 22, and the columns where their values stand.
+struct StatusLayout {
+    int labelColumn;
+    std::string_view fileLabel, puzzleLabel, recordLabel, averageLabel;
+    int fileNameColumn, puzzleNumberColumn, puzzleCountColumn;
+    int bestTimeColumn, bestInitialsColumn, averageColumn;
+    int fileLineBlanks;  // blanks that clear the FILE line
+};
+
+inline constexpr StatusLayout kStatus80 = {
+    48, "FILE    -> ", "PUZZLE  ->       of    ", "RECORD  ->       by    ", "AVERAGE ->             ",
+    59, 60, 68, 59, 68, 59, 25,
+};
+
+inline constexpr StatusLayout kStatus40 = {
+    22, "FILE ", "PUZZLE     of", "RECORD        -    ", "AVERAGE            ",
+    27, 29, 36, 30, 38, 30, 19,
+};
+
 static_assert(QR_COLUMNS == 80 || QR_COLUMNS == 40, "QR_COLUMNS must be 80 or 40");
 inline constexpr const EditionLayout& kEdition = QR_COLUMNS == 80 ? kEdition80 : kEdition40;
+inline constexpr const StatusLayout& kStatus = QR_COLUMNS == 80 ? kStatus80 : kStatus40;
 inline constexpr int W = kEdition.width;
 
 static_assert(kEdition80.composeTitle.size() == 78 && kEdition40.composeTitle.size() == 38);

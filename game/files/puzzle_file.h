@@ -6,13 +6,20 @@ namespace game {
 
 Next OpenPuzzleFile(Game& g);   // FILE (F4)
 Next ClearScores(Game& g);      // Alt+F4
-Next ReadNextPuzzle(Game& g);   // READ (F8)
-Next SavePuzzle(Game& g);       // SAVE (F6)
-// The statistics update after a solve without hints and without ANSWER.
+// READ (F8): the next puzzle for this player, into solve mode (Next::SolveBegin);
+// Next::Compose after a file error, or when no file is open.
+Next ReadNextPuzzle(Game& g);
+// SAVE (F6): asks for a title and appends the puzzle; Next::Compose when done or
+// given up. With no file open it does nothing and solving goes on (Next::SolveTop).
+Next SavePuzzle(Game& g);
+// The statistics update after a solve without hints and without ANSWER;
+// acts only on a puzzle that READ gave.
 void RecordSolve(Game& g);
 // Writes the player's progress and closes the file (EXIT, a new FILE).
 void ClosePuzzleFile(Game& g);
 // The FILE status line of the status area.
 void ShowFileLine(Game& g);
+// The PUZZLE, RECORD and AVERAGE lines and the title of the puzzle READ gave.
+void ShowPuzzleLines(Game& g);
 
 }  // namespace game

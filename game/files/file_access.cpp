@@ -1,0 +1,82 @@
+#include "game/files/file_access.h"
+
+#include <algorithm>
+#include <array>
+
+#include "game/frame.h"
+#include "platform/dos_file.h"
+#include "platform/program.h"
+
+namespace game {
+namespace {
+
+struct CodeMessage {
+    int code;
+    std::string_view message;
+};
+
+constexpr std::array<CodeMessage, 10> kMessages = {{
+    {kNotQuillFile, "Not Quill File"},
+    {platform::kDosBadFileNumber, "Bad file name"},
+    {platform::kDosBadFileName, "Bad file name"},
+    {platform::kDosTooManyFiles, "Bad file name"},
+    {platform::kDosWriteProtected, "Write Prot."},
+    {platform::kDosDiskNotReady, "Disk Not Ready"},
+    {platform::kDosMediaError, "Disk Error"},
+    {platform::kDosDeviceIo, "Device Error"},
+    {platform::kDosDiskFull, "Disk Full"},
+    {platform::kDosDeviceUnavailable, "Device Unavail"},
+}};
+
+constexpr std::string_view kTail = ", Press a key. ESC=Cancel";
+
+}  // namespace
+
+std::string FileErrorMessage(int reason) {
+    for (const auto& m : kMessages)
+        if (m.code == reason) return std::string(m.message);
+    // Numbers are written with a blank for the sign and a blank after.
+    return "Error " + std::to_string(reason) + " ";
+}
+
+platform::KeyText ShowFileError(Game& g, int reason) {
+    using namespace console;
+    Beep(g.con);
+    std::string row = FileErrorMessage(reason) + std::string(kTail);
+    row.resize(std::min<std::size_t>(row.size(), W - 1));
+    PutTextAt(g.con, kBottomRow, 1, row);
+    platform::KeyText key;
+    while ((key = PollKey(g.con)).empty()) WaitForInput(g.con, -1);
+    ClearBottomLine(g);
+    return key;
+}
+
+bool IsEscape(const platform::KeyText& key) { return key.size() == 1 && platform::KeyCode(key) == kEscape; }
+
+int ReadRecordInto(Game& g, int n, Record& r) {
+    if (int e = console::ReadRecord(g.con, n)) return e;
+    std::copy_n(g.con.recordBuffer.begin(), kRecordLength, r.begin());
+    return 0;
+}
+
+int WriteRecordFrom(Game& g, int n, const Record& r) {
+    std::copy(r.begin(), r.end(), g.con.recordBuffer.begin());
+    return console::WriteRecord(g.con, n);
+}
+
+void RequireTransfer(Game& g, int code, std::string_view what) {
+    if (code == 0) return;
+    std::string name = g.s.FileName;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    throw platform::FatalError{"puzzle file " + name + ": cannot " + std::string(what) + ": " +
+                               FileErrorMessage(code) + " (code " + std::to_string(code) + ")"};
+}
+
+RecordLock::RecordLock(Game& g) : game(g), code(console::LockRecordFile(g.con)) {}
+RecordLock::~RecordLock() { Release(); }
+void RecordLock::Release() {
+    if (code == 0) console::UnlockRecordFile(game.con);
+    code = -1;
+}
+
+}  // namespace game

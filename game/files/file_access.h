@@ -1,0 +1,43 @@
+// Moving records between the puzzle file and the game, and reporting failures:
+// on row 25 where the player may retry, by ending the game where no prompt covers.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "game/files/puzzle_format.h"
+#include "game/state.h"
+
+namespace game {
+
+// The reason ShowFileError gives for a file that is not a puzzle file.
+inline constexpr int kNotQuillFile = -1;
+inline constexpr int kEscape = 27;
+
+// The message of an error code, or of kNotQuillFile.
+std::string FileErrorMessage(int reason);
+// Beep, the message and ", Press a key. ESC=Cancel" on row 25, one key from the
+// real keyboard (also in demo mode), row 25 blank again. Returns the key.
+platform::KeyText ShowFileError(Game& g, int reason);
+bool IsEscape(const platform::KeyText& key);
+
+// Record n of the open file into / out of a record; 0 or an error code.
+int ReadRecordInto(Game& g, int n, Record& r);
+int WriteRecordFrom(Game& g, int n, const Record& r);
+
+// Ends the game (terminal restored, message on standard error, status 1) when a
+// transfer that no prompt covers fails. `what` names the transfer.
+void RequireTransfer(Game& g, int code, std::string_view what);
+
+// The exclusive lock on the open file for one read-modify-write; released on
+// leaving the scope. `code` is 0 when the lock is held.
+struct RecordLock {
+    explicit RecordLock(Game& g);
+    ~RecordLock();
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+    void Release();
+    Game& game;
+    int code;
+};
+
+}  // namespace game

@@ -1,0 +1,153 @@
+// FILE: open or create a puzzle file for a player; closing it with the player's progress.
+#include <cstdint>
+
+#include "game/files/file_access.h"
+#include "game/files/prompt.h"
+#include "game/files/puzzle_file.h"
+#include "game/frame.h"
+
+namespace game {
+namespace {
+
+using namespace console;
+
+constexpr int kFileIdLength = 14;
+constexpr int kInitialsLength = 3;
+
+std::string Padded(std::string text, std::size_t width) {
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+// Asks for file ids until one opens, or the player gives up (false).
+bool AskAndOpen(Game& g) {
+    for (;;) {
+        g.s.FileName = UpperCase(Padded(PromptLine(g, "Enter Disk File ID:", kFileIdLength), kFileIdLength));
+        const int code = CheckFileName(g.s.FileName) ? OpenRecordFile(g.con, g.s.FileName, kRecordLength)
+                                                     : int(platform::kDosBadFileName);
+        if (code == 0) return true;
+        if (IsEscape(ShowFileError(g, code))) return false;
+    }
+}
+
+std::int64_t LengthOfFile(Game& g) {
+    std::int64_t length = 0;
+    RequireTransfer(g, FileLength(g.con, length), "find its length");
+    return length;
+}
+
+// An empty file: "Y" makes it a puzzle file, "N" deletes it (false).
+// Another game may have made it meanwhile; what is on disk then wins.
+bool StartNewFile(Game& g, Record& header) {
+    for (;;) {
+        const std::string answer = UpperCase(PromptLine(g, "Start a new file? (Y/N)", 1));
+        if (answer != "Y" && answer != "N") continue;
+        RecordLock lock(g);
+        RequireTransfer(g, lock.code, "lock it");
+        const bool stillEmpty = LengthOfFile(g) == 0;
+        if (answer == "N") {
+            lock.Release();
+            CloseRecordFile(g.con);
+            // A file another game has filled in the meantime is not ours to delete.
+            if (stillEmpty) RequireTransfer(g, DeleteFile(g.s.FileName), "delete it");
+            return false;
+        }
+        if (stillEmpty) {
+            header = NewHeader();
+            RequireTransfer(g, WriteRecordFrom(g, 1, header), "write its header");
+            RequireTransfer(g, SyncRecordFile(g.con), "write its header to disk");
+        } else {
+            RequireTransfer(g, ReadRecordInto(g, 1, header), "read its header");
+        }
+        return true;
+    }
+}
+
+// Finds or makes the player's entry in the header as it is on disk now.
+void SignInPlayer(Game& g) {
+    auto& s = g.s;
+    RecordLock lock(g);
+    RequireTransfer(g, lock.code, "lock it");
+    Record header{};
+    RequireTransfer(g, ReadRecordInto(g, 1, header), "read its header");
+    if (!IsPuzzleHeader(header)) RequireTransfer(g, kNotQuillFile, "use it");
+    s.RecordCount = GetInt(header, kRecordCountField);
+    const int k = FindPlayerEntry(header, s.PlayerInitials);
+    const int last = GetInt(header, PlayerLastRecord(k));
+    s.CurrentRecord = last >= 2 ? last : 1;
+    SetText(header, PlayerInitialsField(k), s.PlayerInitials);
+    SetInt(header, PlayerLastRecord(k), s.CurrentRecord);
+    s.PlayerSlot = k;
+    RequireTransfer(g, WriteRecordFrom(g, 1, header), "write its header");
+    RequireTransfer(g, SyncRecordFile(g.con), "write its header to disk");
+}
+
+}  // namespace
+
+Next OpenPuzzleFile(Game& g) {
+    auto& s = g.s;
+    DrawReadLabel(g, false);
+    if (s.FileOpen) ClosePuzzleFile(g);
+    if (!AskAndOpen(g)) return Next::ComposeKey;
+
+    Record header{};
+    RequireTransfer(g, ReadRecordInto(g, 1, header), "read its header");
+    if (LengthOfFile(g) == 0 && !StartNewFile(g, header)) return Next::ComposeKey;
+
+    s.RecordCount = GetInt(header, kRecordCountField);
+    if (!IsPuzzleHeader(header)) {
+        // A count below 1 is refused too: SAVE would write before the file's start.
+        s.RecordCount = 0;
+        CloseRecordFile(g.con);
+        ShowFileError(g, kNotQuillFile);
+        return Next::ComposeKey;
+    }
+    if (s.RecordCount != 1) DrawReadLabel(g, true);
+    ShowFileLine(g);
+
+    s.PlayerInitials = UpperCase(Padded(PromptLine(g, "Enter your initials:", kInitialsLength), kInitialsLength));
+    MoveCursor(g.con, s.CursorRow, s.CursorColumn);
+    SetColors(g.con, kMessageColor);
+    s.FileOpen = true;
+    SignInPlayer(g);
+    // Another game may have saved puzzles since the header was first read.
+    if (s.RecordCount != 1) DrawReadLabel(g, true);
+    MoveCursor(g.con, s.CursorRow, s.CursorColumn);
+    SetColors(g.con, kMessageColor);
+    return Next::ComposeKey;
+}
+
+void ClosePuzzleFile(Game& g) {
+    auto& s = g.s;
+    if (!s.FileOpen) return;
+    {
+        RecordLock lock(g);
+        RequireTransfer(g, lock.code, "lock it");
+        Record header{};
+        RequireTransfer(g, ReadRecordInto(g, 1, header), "read its header");
+        // Progress goes only into the player's own entry: after the scores were
+        // cleared the entry is free, and a newcomer must not inherit it.
+        if (GetText(header, PlayerInitialsField(s.PlayerSlot)) == s.PlayerInitials) {
+            SetInt(header, PlayerLastRecord(s.PlayerSlot), s.CurrentRecord);
+            SetText(header, kSignature, kSignatureText);
+            RequireTransfer(g, WriteRecordFrom(g, 1, header), "write its header");
+            RequireTransfer(g, SyncRecordFile(g.con), "write its header to disk");
+        }
+    }
+    CloseRecordFile(g.con);
+    s.FileOpen = false;
+    const int color = g.con.foreground;
+    SetColors(g.con, kMessageColor);
+    PutTextAt(g.con, 19, kStatus.labelColumn, std::string(static_cast<std::size_t>(kStatus.fileLineBlanks), ' '));
+    SetColors(g.con, color);
+}
+
+void ShowFileLine(Game& g) {
+    SetColors(g.con, kFrameColor);
+    PutTextAt(g.con, 19, kStatus.labelColumn, kStatus.fileLabel);
+    SetColors(g.con, kKeyNameColor);
+    PutText(g.con, g.s.FileName);
+    SetColors(g.con, kFrameColor);
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "game/files/prompt.h"
+
+#include "game/frame.h"
+#include "platform/key_names.h"
+
+namespace game {
+namespace {
+
+constexpr std::string_view kFileNameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<>(){}@#$%^&!-_'`\\~|";
+static_assert(kFileNameCharacters.size() == 56);
+
+constexpr int kBackspace = 8, kEnter = 13;
+
+bool IsErase(const platform::KeyText& key) {
+    return platform::IsExtended(key) ? platform::KeyCode(key) == platform::kScanLeft
+                                     : platform::KeyCode(key) == kBackspace;
+}
+
+// Keys that type: one character from the blank to the tilde. Every extended
+// key begins with NUL and so falls below the blank.
+bool IsTyped(const platform::KeyText& key) {
+    if (key.size() != 1) return false;
+    const int code = platform::KeyCode(key);
+    return code >= ' ' && code <= '~';
+}
+
+}  // namespace
+
+std::string PromptLine(Game& g, std::string_view label, int length) {
+    using namespace console;
+    SetColors(g.con, kPromptLabelColor);
+    PutTextAt(g.con, kBottomRow, 1, std::string(label) + " [");
+    const int first = static_cast<int>(label.size()) + 3;
+    PutTextAt(g.con, kBottomRow, first + length, "]");
+    SetColors(g.con, kPromptTextColor);
+    std::string text;
+    for (;;) {
+        const int n = static_cast<int>(text.size());
+        MoveCursor(g.con, kBottomRow, first + n);
+        ShowCursor(g.con, true);
+        const auto key = WaitForKey(g);
+        if (IsErase(key)) {
+            if (n == 0) continue;
+            text.pop_back();
+            PutTextAt(g.con, kBottomRow, first + n - 1, " ");
+        } else if (!platform::IsExtended(key) && platform::KeyCode(key) == kEnter) {
+            break;
+        } else if (IsTyped(key) && n < length) {
+            PutTextAt(g.con, kBottomRow, first + n, key);
+            text += key;
+        }
+    }
+    ClearBottomLine(g);
+    return text;
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+bool CheckFileName(std::string_view name) {
+    bool dotSeen = false, blankSeen = false, bad = false;
+    for (std::size_t j = 1; j <= name.size(); ++j) {
+        const char c = name[j - 1];
+        if (c == ':' && j == 2) continue;
+        if (c == '.' && !dotSeen) {
+            dotSeen = true;
+            continue;
+        }
+        if (c == ' ') {
+            blankSeen = true;
+            continue;
+        }
+        if (kFileNameCharacters.find(c) == std::string_view::npos || blankSeen) bad = true;
+    }
+    return !bad;
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#include "game/files/puzzle_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/console.h"
+
+namespace game {
+
+std::span<std::uint8_t> Slice(Record& r, Field f) {
+    return std::span<std::uint8_t>(r).subspan(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+}
+
+std::span<const std::uint8_t> Slice(const Record& r, Field f) {
+    return std::span<const std::uint8_t>(r).subspan(static_cast<std::size_t>(f.offset),
+                                                    static_cast<std::size_t>(f.width));
+}
+
+std::string GetText(const Record& r, Field f) {
+    auto s = Slice(r, f);
+    return std::string(s.begin(), s.end());
+}
+
+void SetText(Record& r, Field f, std::string_view text) { console::SetField(Slice(r, f), text); }
+
+int GetInt(const Record& r, Field f) { return console::DecodeInt16(Slice(r, f).first<2>()); }
+
+void SetInt(Record& r, Field f, int value) {
+    auto bytes = console::EncodeInt16(value);
+    std::copy(bytes.begin(), bytes.end(), Slice(r, f).begin());
+}
+
+double GetReal(const Record& r, Field f) { return console::DecodeReal(Slice(r, f).first<4>()); }
+
+void SetReal(Record& r, Field f, double value) { SetRealBytes(r, f, console::EncodeReal(value)); }
+
+void SetRealBytes(Record& r, Field f, const std::array<std::uint8_t, 4>& bytes) {
+    std::copy(bytes.begin(), bytes.end(), Slice(r, f).begin());
+}
+
+Record NewHeader() {
+    Record h{};
+    h[static_cast<std::size_t>(kMarkerByte.offset)] = kMarker;
+    SetInt(h, kRecordCountField, 1);
+    SetText(h, kSignature, kSignatureText);
+    return h;
+}
+
+bool IsPuzzleHeader(const Record& header) {
+    return GetText(header, kSignature) == kSignatureText && GetInt(header, kRecordCountField) >= 1;
+}
+
+long long WholeSeconds(double value) {
+    if (!(value > 0)) return 0;  // negative, zero and NaN
+    if (value >= static_cast<double>(kMaxSeconds)) return kMaxSeconds;
+    return static_cast<long long>(std::floor(value + 0.5));
+}
+
+int WholeCount(double value) { return static_cast<int>(WholeSeconds(value)); }
+
+int FindPlayerEntry(Record& header, std::string_view initials) {
+    const std::string zeros(3, '\0');
+    for (int k = 0; k < kPlayerCount; ++k) {
+        const std::string held = GetText(header, PlayerInitialsField(k));
+        if (held == initials || held == zeros) return k;
+    }
+    auto table = Slice(header, kPlayerTable);
+    std::copy(table.begin() + 5, table.end(), table.begin());
+    std::fill(table.end() - 5, table.end(), 0);
+    return kPlayerCount - 1;
+}
+
+}  // namespace game

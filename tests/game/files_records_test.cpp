@@ -1,0 +1,512 @@
+// READ, the recorded solves, SAVE, clearing the scores and closing.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "console/console.h"
+#include "files_fixture.h"
+#include "game/compose/encoder.h"
+#include "game/files/puzzle_file.h"
+#include "game/frame.h"
+#include "platform/program.h"
+
+using namespace filestest;
+using game::Next;
+using gametest::Attr;
+using gametest::Bench;
+using gametest::Line;
+using gametest::Text;
+
+namespace {
+
+constexpr int kStatusColumn = k80 ? 48 : 22;
+const std::string kTail = ", Press a key. ESC=Cancel";
+
+// A game with `id` opened by `initials` on a compose screen; the rest of the
+// script feeds later prompts.
+struct Session {
+    Session(const std::string& id, const std::string& initials, const std::string& more = "")
+        : b("type " + id + "\nkey Enter\ntype " + initials + "\nkey Enter\n" + more) {
+        game::EnterComposeMode(b.g);
+        game::OpenPuzzleFile(b.g);
+    }
+    game::Game& g() { return b.g; }
+    game::State& s() { return b.g.s; }
+    std::string Status(int row) const { return Text(b.host, row, kStatusColumn, k80 ? 23 : 19); }
+    Bench b;
+};
+
+Puzzle Typed(const std::string& first, const std::string& title) { return Puzzle{{first, "", "", ""}, title}; }
+
+TEST(ReadCommand, GivesPuzzlesInOrderAndWrapsAroundWithTheirNumbers) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({Typed("FIRST", "ONE"), Typed("SECOND", "TWO"), Typed("THIRD", "THREE")}));
+    Session t("puz", "abc");
+    const char* lines[] = {"FIRST", "SECOND", "THIRD", "FIRST", "SECOND"};
+    const char* titles[] = {"ONE", "TWO", "THREE", "ONE", "TWO"};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
+        EXPECT_EQ(t.s().CurrentRecord, 2 + i % 3);
+        EXPECT_EQ(t.g().msg[6], Line(lines[i]));
+        EXPECT_TRUE(t.s().PuzzleFromFile);
+        EXPECT_FALSE(t.s().KeyKnown);
+        std::string title = titles[i];
+        title.resize(30, ' ');
+        EXPECT_EQ(Text(t.b.host, 1, 1, 30), title);
+        EXPECT_EQ(Attr(t.b.host, 1, 1), 3);
+        const std::string number = std::to_string(1 + i % 3);
+        EXPECT_EQ(t.Status(20), k80 ? "PUZZLE  ->   " + number + "   of  3 " : "PUZZLE  " + number + "  of  3   ");
+        EXPECT_EQ(Attr(t.b.host, 20, kStatusColumn), 6);
+        EXPECT_EQ(Attr(t.b.host, 20, k80 ? 61 : 30), 3);
+        // Never solved: the labels alone.
+        EXPECT_EQ(t.Status(21), k80 ? "RECORD  ->       by    " : "RECORD        -    ");
+        EXPECT_EQ(t.Status(22), k80 ? "AVERAGE ->             " : "AVERAGE            ");
+    }
+}
+
+TEST(ReadCommand, ReturningPlayersContinueAfterTheirLastPuzzle) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({Typed("A", ""), Typed("B", ""), Typed("C", "")}, {{"ABC", 3}, {"FAR", 9}}));
+    Session back("puz", "abc");
+    game::ReadNextPuzzle(back.g());
+    EXPECT_EQ(back.s().CurrentRecord, 4);
+    EXPECT_EQ(back.g().msg[6], Line("C"));
+    Session far("puz", "far");
+    game::ReadNextPuzzle(far.g());
+    EXPECT_EQ(far.s().CurrentRecord, 2);
+}
+
+TEST(ReadCommand, KeyedPuzzleIsEncodedAgainWithItsKey) {
+    TempDir dir;
+    Puzzle keyed{{"HELLO, WORLD", "", "", "ZEBRA 42"}, "KEYED", true};
+    Puzzle one = keyed;
+    one.keyed = false;
+    game::Record r = PuzzleRecord(one);
+    game::SetInt(r, game::kKeyKnownField, 1);  // any non-zero value means a key
+    Puzzle badKey = keyed;
+    badKey.key = "AAAAAAAAAAAAAAAAAAAAAAAAAA";
+    Bytes file = PuzzleFile({keyed, badKey, keyed});
+    std::copy(r.begin(), r.end(), file.begin() + 3 * game::kRecordLength);
+    WriteBytes("PUZ", file);
+    Session t("puz", "abc");
+    ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
+    EXPECT_TRUE(t.s().KeyKnown);
+    EXPECT_EQ(t.s().CipherKey, "BCDEFGHIJKLMNOPQRSTUVWXYZA");
+    EXPECT_EQ(t.g().msg[5], Line("HELLO, WORLD"));
+    EXPECT_EQ(t.g().msg[6], Line("IFMMP, XPSME"));
+    EXPECT_EQ(t.g().msg[15], Line("AFCSB 42"));
+    // A key that is no permutation of the letters cannot encode: the lines come as they are.
+    game::ReadNextPuzzle(t.g());
+    EXPECT_FALSE(t.s().KeyKnown);
+    EXPECT_EQ(t.g().msg[6], Line("HELLO, WORLD"));
+    game::ReadNextPuzzle(t.g());
+    EXPECT_TRUE(t.s().KeyKnown);
+}
+
+TEST(ReadCommand, StoredLinesAreEightyWideAndThe40ColumnEditionTakesTheirFirstHalf) {
+    TempDir dir;
+    std::string wide;
+    for (int i = 0; i < 80; ++i) wide += static_cast<char>('0' + i % 10);
+    WriteBytes("PUZ", PuzzleFile({Typed(wide, "")}));
+    Session t("puz", "abc");
+    game::ReadNextPuzzle(t.g());
+    EXPECT_EQ(t.g().msg[6], wide.substr(0, game::W));
+}
+
+TEST(ReadCommand, FailedReadShowsItsMessageAndGoesToComposeMode) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({Typed("A", ""), Typed("B", "")}));
+    Session t("puz", "abc", "key Enter\n");
+    t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Read)].push_back(72);
+    EXPECT_EQ(game::ReadNextPuzzle(t.g()), Next::Compose);
+    EXPECT_EQ(t.s().CurrentRecord, 2);
+    EXPECT_EQ(t.b.host.Tones(), "800 4\n");
+    EXPECT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
+    EXPECT_EQ(t.g().msg[6], Line("B"));
+}
+
+TEST(ReadCommand, WithNoFileOpenGoesToComposeMode) {
+    Bench b;
+    b.g.s.RecordCount = 5;
+    EXPECT_EQ(game::ReadNextPuzzle(b.g), Next::Compose);
+}
+
+TEST(StatusLines, RecordAndAverageOfASolvedPuzzle) {
+    TempDir dir;
+    Puzzle p = Typed("A", "");
+    p.solveCount = 2;
+    p.totalTime = 155;
+    p.bestTime = 75;
+    p.bestInitials = "ABC";
+    Puzzle damaged = Typed("B", "");
+    damaged.solveCount = 3;
+    damaged.totalTime = -5000;
+    damaged.bestTime = 1e30;
+    WriteBytes("PUZ", PuzzleFile({p, damaged}));
+    Session t("puz", "xyz");
+    game::ReadNextPuzzle(t.g());
+    EXPECT_EQ(t.Status(21), k80 ? "RECORD  ->  1:15 by ABC" : "RECORD   1:15 - ABC");
+    EXPECT_EQ(t.Status(22), k80 ? "AVERAGE ->  1:18       " : "AVERAGE  1:18      ");
+    EXPECT_EQ(Attr(t.b.host, 21, k80 ? 60 : 31), 3);
+    EXPECT_EQ(t.b.g.con.foreground, game::kFrameColor);
+    // Figures from a damaged record are clamped, never overflowing.
+    game::ReadNextPuzzle(t.g());
+    EXPECT_EQ(t.Status(21).substr(k80 ? 11 : 8, 5), "20:16");
+    EXPECT_EQ(t.Status(22).substr(k80 ? 11 : 8, 5), " 0:00");
+}
+
+// 75 s by ABC, 80 s by XYZ, 75 s by XYZ: three solves, 230 s, the record stays with ABC.
+TEST(RecordSolve, StatisticsSequence) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({Puzzle{{"ABC"}, "", true}}));
+    Session t("puz", "abc", "type puz\nkey Enter\ntype xyz\nkey Enter\n");
+    auto solve = [&](int seconds) {
+        ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
+        t.s().ElapsedSeconds = seconds;
+        game::RecordSolve(t.g());
+    };
+    auto stats = [] { return RecordAt(ReadBytes("PUZ"), 2); };
+    solve(75);
+    game::Record r = stats();
+    EXPECT_EQ(game::GetText(r, game::kSolveCountField), std::string("\x00\x00\x00\x81", 4));
+    EXPECT_EQ(game::GetText(r, game::kTotalTimeField), std::string("\x00\x00\x16\x87", 4));
+    EXPECT_EQ(game::GetText(r, game::kBestTimeField), std::string("\x00\x00\x16\x87", 4));
+    EXPECT_EQ(game::GetText(r, game::kBestInitialsField), "ABC");
+    game::OpenPuzzleFile(t.g());  // XYZ takes over
+    solve(80);
+    game::ReadNextPuzzle(t.g());  // the only puzzle again, showing the figures so far
+    EXPECT_EQ(t.Status(21), k80 ? "RECORD  ->  1:15 by ABC" : "RECORD   1:15 - ABC");
+    EXPECT_EQ(t.Status(22), k80 ? "AVERAGE ->  1:18       " : "AVERAGE  1:18      ");
+    t.s().ElapsedSeconds = 75;
+    game::RecordSolve(t.g());
+    r = stats();
+    EXPECT_EQ(game::GetReal(r, game::kSolveCountField), 3);
+    EXPECT_EQ(game::GetReal(r, game::kTotalTimeField), 230);
+    EXPECT_EQ(game::GetReal(r, game::kBestTimeField), 75);
+    EXPECT_EQ(game::GetText(r, game::kBestInitialsField), "ABC");
+    // Everything but the statistics is as READ found it.
+    game::Record expected = PuzzleRecord(Puzzle{{"ABC"}, "", true});
+    for (auto f : {game::kSolveCountField, game::kTotalTimeField, game::kBestTimeField, game::kBestInitialsField})
+        std::copy_n(game::Slice(r, f).begin(), f.width, game::Slice(expected, f).begin());
+    EXPECT_EQ(r, expected);
+}
+
+TEST(RecordSolve, SolveBeforeTheFirstTickCountsZeroAndOnlyPuzzlesFromTheFileCount) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({Puzzle{{"1 2 3"}, "", true}}));
+    Session t("puz", "abc");
+    const Bytes before = ReadBytes("PUZ");
+    t.s().ElapsedSeconds = 10;
+    game::RecordSolve(t.g());  // not given by READ
+    EXPECT_EQ(ReadBytes("PUZ"), before);
+    game::ReadNextPuzzle(t.g());
+    t.s().ElapsedSeconds = -1;
+    game::RecordSolve(t.g());
+    const game::Record r = RecordAt(ReadBytes("PUZ"), 2);
+    EXPECT_EQ(game::GetReal(r, game::kSolveCountField), 1);
+    EXPECT_EQ(game::GetText(r, game::kBestTimeField), std::string(4, '\0'));
+    EXPECT_EQ(game::GetText(r, game::kTotalTimeField), std::string(4, '\0'));
+}
+
+TEST(RecordSolve, FailedTransferEndsTheGame) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({Puzzle{{"A"}, "", true}}));
+    Session t("puz", "abc");
+    game::ReadNextPuzzle(t.g());
+    t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)].push_back(61);
+    EXPECT_THROW(game::RecordSolve(t.g()), platform::FatalError);
+}
+
+TEST(SaveCommand, TypedAndEncodedPuzzlesReadBackAsTheyWereSaved) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({}));
+    Session t("puz", "abc", "type typed one\nkey Enter\ntype SECRET\nkey Enter\n");
+    auto& g = t.g();
+    // A typed cryptogram: no key, saved as it stands.
+    g.msg[6] = Line("XLMW MW E GVCTXSKVEQ");
+    g.msg[15] = Line("1984!");
+    g.s.CipherKey = "QWERTYUIOPASDFGHJKLZXCVBNM";
+    EXPECT_EQ(game::SavePuzzle(g), Next::Compose);
+    EXPECT_EQ(g.s.RecordCount, 2);
+    // An encoded message with hidden letters: the plain text and the key are saved.
+    game::EnterComposeMode(g);
+    g.msg[9] = Line("ATTACK AT DAWN");
+    g.s.CipherKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";
+    g.s.HiddenLetters = true;
+    game::EncodeMessage(g);
+    const std::string cryptogram = g.msg[9];
+    EXPECT_EQ(game::SavePuzzle(g), Next::Compose);
+    EXPECT_EQ(g.s.RecordCount, 3);
+
+    const Bytes file = ReadBytes("PUZ");
+    ASSERT_EQ(file.size(), 3u * game::kRecordLength);
+    const game::Record header = RecordAt(file, 1);
+    EXPECT_EQ(game::GetInt(header, game::kRecordCountField), 3);
+    const game::Record typed = RecordAt(file, 2), encoded = RecordAt(file, 3);
+    EXPECT_EQ(game::GetText(typed, game::kPuzzleLines[0]), std::string("XLMW MW E GVCTXSKVEQ").append(60, ' '));
+    EXPECT_EQ(game::GetText(typed, game::kPuzzleLines[3]), std::string("1984!").append(75, ' '));
+    EXPECT_EQ(game::GetText(typed, game::kKeyField), "QWERTYUIOPASDFGHJKLZXCVBNM");
+    EXPECT_EQ(game::GetText(typed, game::kKeyKnownField), std::string(2, '\0'));
+    EXPECT_EQ(game::GetText(typed, game::kHiddenLettersField), std::string(2, '\0'));
+    EXPECT_EQ(game::GetText(typed, game::kTitleField), "typed one                     ");
+    EXPECT_EQ(game::GetText(typed, {346, 12}), std::string(12, '\0'));
+    EXPECT_EQ(game::GetText(encoded, game::kPuzzleLines[1]), std::string("ATTACK AT DAWN").append(66, ' '));
+    EXPECT_EQ(game::GetText(encoded, game::kKeyKnownField), "\xFF\xFF");
+    EXPECT_EQ(game::GetText(encoded, game::kHiddenLettersField), std::string("\x01\x00", 2));
+    EXPECT_EQ(game::GetText(encoded, game::kKeyField), "BCDEFGHIJKLMNOPQRSTUVWXYZA");
+
+    g.s.CipherKey = "ZYXWVUTSRQPONMLKJIHGFEDCBA";
+    g.s.HiddenLetters = false;
+    EXPECT_EQ(game::ReadNextPuzzle(g), Next::SolveBegin);
+    EXPECT_EQ(g.msg[6], Line("XLMW MW E GVCTXSKVEQ"));
+    EXPECT_EQ(g.msg[15], Line("1984!"));
+    EXPECT_FALSE(g.s.KeyKnown);
+    EXPECT_EQ(game::ReadNextPuzzle(g), Next::SolveBegin);
+    EXPECT_EQ(g.msg[9], cryptogram);
+    EXPECT_TRUE(g.s.KeyKnown);
+    EXPECT_TRUE(g.s.HiddenLetters);
+    EXPECT_EQ(g.s.PuzzleTitle, "SECRET                        ");
+}
+
+TEST(SaveCommand, GivenUpWithEscLeavesTheCountAsOnDiskAndNoHole) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({}));
+    Session t("puz", "abc", "type lost\nkey Enter\nkey Esc\ntype kept\nkey Enter\n");
+    auto& faults = t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)];
+    faults = {0, 61};  // the puzzle is written, the header is not
+    t.g().msg[6] = Line("LOST");
+    EXPECT_EQ(game::SavePuzzle(t.g()), Next::Compose);
+    EXPECT_EQ(t.s().RecordCount, 1);
+    EXPECT_EQ(game::GetInt(RecordAt(ReadBytes("PUZ"), 1), game::kRecordCountField), 1);
+    t.g().msg[6] = Line("KEPT");
+    EXPECT_EQ(game::SavePuzzle(t.g()), Next::Compose);
+    EXPECT_EQ(t.s().RecordCount, 2);
+    const Bytes file = ReadBytes("PUZ");
+    EXPECT_EQ(file.size(), 2u * game::kRecordLength);
+    EXPECT_EQ(game::GetText(RecordAt(file, 2), game::kTitleField).substr(0, 4), "kept");
+}
+
+TEST(SaveCommand, RetryAfterAnErrorWritesTheSameRecord) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({}));
+    Session t("puz", "abc", "type again\nkey Enter\nkey Enter\n");
+    t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Sync)] = {57};
+    EXPECT_EQ(game::SavePuzzle(t.g()), Next::Compose);
+    EXPECT_EQ(t.b.host.Tones(), "800 4\n");
+    EXPECT_EQ(t.s().RecordCount, 2);
+    EXPECT_EQ(ReadBytes("PUZ").size(), 2u * game::kRecordLength);
+}
+
+TEST(SaveCommand, FullFileIsReportedAndNeverWrittenPast32767) {
+    TempDir dir;
+    game::Record h = game::NewHeader();
+    game::SetInt(h, game::kRecordCountField, 32767);
+    WriteBytes("PUZ", Bytes(h.begin(), h.end()));
+    Session t("puz", "abc", "type one too many\nkey Enter\n");
+    try {
+        game::SavePuzzle(t.g());
+    } catch (const platform::ScriptEnded&) {
+    }
+    EXPECT_EQ(Text(t.b.host, 25, 1, game::W - 1), ("Disk Full" + kTail).append(game::W - 1 - 34, ' '));
+    EXPECT_EQ(ReadBytes("PUZ").size(), 395u);
+    EXPECT_EQ(t.s().RecordCount, 32767);
+}
+
+TEST(SaveCommand, TwoGamesOnOneFileEachGetTheirOwnRecord) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({}));
+    Session a("puz", "aaa", "type from a\nkey Enter\n");
+    Session b("puz", "bbb", "type from b\nkey Enter\n");
+    EXPECT_EQ(game::SavePuzzle(a.g()), Next::Compose);
+    EXPECT_EQ(game::SavePuzzle(b.g()), Next::Compose);
+    EXPECT_EQ(a.s().RecordCount, 2);
+    EXPECT_EQ(b.s().RecordCount, 3);
+    const Bytes file = ReadBytes("PUZ");
+    EXPECT_EQ(game::GetText(RecordAt(file, 2), game::kTitleField).substr(0, 6), "from a");
+    EXPECT_EQ(game::GetText(RecordAt(file, 3), game::kTitleField).substr(0, 6), "from b");
+    game::ClosePuzzleFile(a.g());
+    game::ClosePuzzleFile(b.g());
+    const game::Record header = RecordAt(ReadBytes("PUZ"), 1);
+    EXPECT_EQ(game::GetText(header, game::PlayerInitialsField(0)), "AAA");
+    EXPECT_EQ(game::GetText(header, game::PlayerInitialsField(1)), "BBB");
+}
+
+// Two processes save 200 puzzles each into one file at the same time.
+TEST(SaveCommand, TwoProcessesSavingAtOnceLoseNothing) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({}));
+    constexpr int kSaves = 200;
+    auto child = [&](const std::string& who) {
+        std::string titles;
+        for (int i = 0; i < kSaves; ++i) titles += "type " + who + std::to_string(i) + "\nkey Enter\n";
+        Session t("puz", who, titles);
+        for (int i = 0; i < kSaves; ++i) {
+            t.g().msg[6] = Line(who + " " + std::to_string(i));
+            if (game::SavePuzzle(t.g()) != Next::Compose) return 1;
+        }
+        game::ClosePuzzleFile(t.g());
+        return 0;
+    };
+    pid_t pids[2];
+    const char* who[2] = {"AAA", "BBB"};
+    for (int i = 0; i < 2; ++i) {
+        pids[i] = ::fork();
+        ASSERT_GE(pids[i], 0);
+        if (pids[i] == 0) {
+            int status = 1;
+            try {
+                status = child(who[i]);
+            } catch (...) {
+            }
+            ::_exit(status);
+        }
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const Bytes file = ReadBytes("PUZ");
+    ASSERT_EQ(file.size(), (2u * kSaves + 1) * game::kRecordLength);
+    EXPECT_EQ(game::GetInt(RecordAt(file, 1), game::kRecordCountField), 2 * kSaves + 1);
+    std::set<std::string> seen;
+    for (int n = 2; n <= 2 * kSaves + 1; ++n) {
+        const game::Record r = RecordAt(file, n);
+        std::string title = game::GetText(r, game::kTitleField);
+        title.erase(title.find(' '));
+        const std::string line = game::GetText(r, game::kPuzzleLines[0]);
+        EXPECT_EQ(line.substr(0, 4), title.substr(0, 3) + " ") << n;
+        seen.insert(title);
+    }
+    EXPECT_EQ(seen.size(), 2u * kSaves);
+    const game::Record header = RecordAt(file, 1);
+    EXPECT_EQ(game::GetText(header, game::PlayerInitialsField(0)) + game::GetText(header, game::PlayerInitialsField(1)) ==
+                  "AAABBB" ||
+              game::GetText(header, game::PlayerInitialsField(0)) + game::GetText(header, game::PlayerInitialsField(1)) ==
+                  "BBBAAA",
+              true);
+}
+
+TEST(ClearScores, EveryRecordLosesItsFiguresAndTheTableEmpties) {
+    TempDir dir;
+    Puzzle p = Typed("A", "ONE");
+    p.solveCount = 2;
+    p.totalTime = 155;
+    p.bestTime = 75;
+    p.bestInitials = "ABC";
+    Bytes file = PuzzleFile({p, p}, {{"ABC", 2}, {"XYZ", 3}});
+    file[0] = 0x55;                                            // the marker is kept as read
+    std::fill(file.begin() + 265, file.begin() + 395, 0xEE);  // and so are the bytes after the signature
+    file.resize(file.size() + 40, 0);                         // as are bytes after the last record
+    WriteBytes("PUZ", file);
+    Session t("puz", "xyz");
+    t.s().CurrentRecord = 2;
+    EXPECT_EQ(game::ClearScores(t.g()), Next::ComposeKey);
+    EXPECT_EQ(Text(t.b.host, 25, 1, 22), "Scores Cleared in File");
+    EXPECT_EQ(Attr(t.b.host, 25, 1), 3);
+    EXPECT_TRUE(t.s().BottomLineMessage);
+    EXPECT_EQ(t.b.g.con.foreground, 2);
+
+    Bytes expected = file;
+    for (int n = 2; n <= 3; ++n) {
+        game::Record r = RecordAt(file, n);
+        for (auto f : {game::kSolveCountField, game::kTotalTimeField, game::kBestTimeField})
+            game::SetRealBytes(r, f, game::kClearedReal);
+        game::SetText(r, game::kBestInitialsField, "   ");
+        std::copy(r.begin(), r.end(), expected.begin() + (n - 1) * game::kRecordLength);
+    }
+    std::fill(expected.begin() + 3, expected.begin() + 253, 0);
+    EXPECT_EQ(ReadBytes("PUZ"), expected);
+
+    // Closing does not hand the progress to whoever takes the freed entry.
+    game::ClosePuzzleFile(t.g());
+    EXPECT_EQ(ReadBytes("PUZ"), expected);
+    Session next("puz", "abc");
+    EXPECT_EQ(next.s().PlayerSlot, 0);
+    EXPECT_EQ(next.s().CurrentRecord, 1);
+    game::ReadNextPuzzle(next.g());
+    EXPECT_EQ(next.Status(21), k80 ? "RECORD  ->       by    " : "RECORD        -    ");
+}
+
+TEST(ClearScores, EscStopsAtTheFailedRecordAnyOtherKeyGoesOn) {
+    TempDir dir;
+    Puzzle p = Typed("A", "");
+    p.solveCount = 1;
+    p.totalTime = p.bestTime = 9;
+    p.bestInitials = "ABC";
+    const Bytes file = PuzzleFile({p, p}, {{"ABC", 2}});
+    WriteBytes("PUZ", file);
+    {
+        Session t("puz", "abc", "key Esc\n");
+        const Bytes opened = ReadBytes("PUZ");
+        t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)] = {0, 72};
+        EXPECT_EQ(game::ClearScores(t.g()), Next::ComposeKey);
+        const Bytes after = ReadBytes("PUZ");
+        EXPECT_EQ(game::GetReal(RecordAt(after, 2), game::kSolveCountField), 0);
+        EXPECT_EQ(RecordAt(after, 3), RecordAt(opened, 3));
+        EXPECT_EQ(RecordAt(after, 1), RecordAt(opened, 1));
+        EXPECT_FALSE(t.s().BottomLineMessage);
+        EXPECT_EQ(Text(t.b.host, 25, 1, game::W - 1), std::string(game::W - 1, ' '));
+    }
+    {
+        Session t("puz", "abc", "key Enter\n");
+        t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Read)] = {0, 0, 57};
+        EXPECT_EQ(game::ClearScores(t.g()), Next::ComposeKey);
+        EXPECT_TRUE(t.s().BottomLineMessage);
+        const Bytes after = ReadBytes("PUZ");
+        EXPECT_EQ(game::GetReal(RecordAt(after, 3), game::kSolveCountField), 0);
+        EXPECT_EQ(game::GetText(RecordAt(after, 1), game::kPlayerTable), std::string(250, '\0'));
+    }
+}
+
+TEST(CloseFile, StoresProgressInTheOwnEntryAndKeepsEveryOtherByte) {
+    TempDir dir;
+    Bytes file = PuzzleFile({Typed("A", ""), Typed("B", "")}, {{"XYZ", 2}, {"ABC", 1}});
+    file[0] = 0x00;
+    std::fill(file.begin() + 265, file.begin() + 395, 0x77);
+    WriteBytes("PUZ", file);
+    Session t("puz", "abc");
+    game::ReadNextPuzzle(t.g());
+    game::ReadNextPuzzle(t.g());
+    game::ClosePuzzleFile(t.g());
+    EXPECT_FALSE(t.s().FileOpen);
+    EXPECT_EQ(t.s().RecordCount, 3);
+    Bytes expected = file;
+    expected[3 + 5 * 1 + 3] = 3;
+    EXPECT_EQ(ReadBytes("PUZ"), expected);
+    EXPECT_EQ(Text(t.b.host, 19, kStatusColumn, k80 ? 25 : 19), std::string(k80 ? 25 : 19, ' '));
+}
+
+TEST(CloseFile, FailedTransferEndsTheGameNamingIt) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({}));
+    Session t("puz", "abc");
+    t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)] = {70};
+    try {
+        game::ClosePuzzleFile(t.g());
+        FAIL();
+    } catch (const platform::FatalError& e) {
+        EXPECT_NE(e.message.find("Write Prot."), std::string::npos) << e.message;
+    }
+}
+
+// Through the frame and solve mode: a typed cryptogram saved with F6, read with F8.
+TEST(SaveCommand, SaveAndReadThroughTheGameKeys) {
+    TempDir dir;
+    auto h = gametest::Play(
+        "key F4\ntype quill\nkey Enter\ntype y\nkey Enter\ntype me\nkey Enter\n"
+        "type XLMW MW\nkey F5 F6\ntype FIRST\nkey Enter\ndump\nkey F8\ndump\nkey F2 F2\n");
+    const Bytes file = ReadBytes("QUILL");
+    ASSERT_EQ(file.size(), 2u * game::kRecordLength);
+    EXPECT_EQ(game::GetText(RecordAt(file, 2), game::kPuzzleLines[0]).substr(0, 8), "XLMW MW ");
+    EXPECT_EQ(game::GetInt(RecordAt(file, 1), game::PlayerLastRecord(0)), 2);
+    const std::string& dumps = h->Dumps();
+    const std::size_t second = dumps.find("screen", 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(dumps.find(k80 ? "<- READ" : "READ", 0), std::string::npos);
+    EXPECT_NE(dumps.find("FIRST", second), std::string::npos);
+    EXPECT_NE(dumps.find(k80 ? "PUZZLE  ->   1   of  1" : "PUZZLE  1  of  1", second), std::string::npos);
+}
+
+}  // namespace
