@@ -27,6 +27,9 @@ wait_file() {
 start() {  # binary, width
   rm -f "$work/before" "$work/after" "$work/pid"
   tm kill-server 2>/dev/null || true
+  # A fresh server each time: a new client can reach a server still shutting down.
+  runs=$((${runs:-0} + 1))
+  sock="qr-game-$$-$runs"
   tm new-session -d -s qr -x "$2" -y 25 \
     "cd '$work'; stty -g > before; sh -c 'echo \$\$ > pid; exec \"$1\"'; stty -g > after; sleep 30"
   tm set -s escape-time 10
