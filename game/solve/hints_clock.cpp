@@ -93,7 +93,11 @@ Next FinishPuzzle(Game& g) {
     const Banner banner = BannerFor(s);
     SetColors(g.con, kFixedColor, 0);
     PutTextAt(g.con, 3, 2, kSolve.banners[static_cast<std::size_t>(banner)]);
-    if (banner == Banner::SomeHints) PutTextAt(g.con, 3, kSolve.hintCountColumn, " " + std::to_string(s.HintCount) + " ");
+    if (banner == Banner::SomeHints) {
+        // As the game prints a number: a blank, the digit, a blank.
+        const char count[] = {' ', static_cast<char>('0' + s.HintCount), ' '};
+        PutTextAt(g.con, 3, kSolve.hintCountColumn, std::string_view(count, 3));
+    }
     if (banner == Banner::NoHints) RecordSolve(g);
     for (int row = 19; row <= 22; ++row) BlankLeftLabel(g, row);
     if (s.RecordCount > 1) DrawReadLabel(g, true);
