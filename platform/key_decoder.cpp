@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -81,7 +82,8 @@ std::optional<std::uint8_t> ApplyModifiers(std::uint8_t scan, unsigned mods) {
         if (m.base != scan) continue;
         if (mods & (kAlt | kMeta)) return m.alt;
         if (mods & kCtrl) return m.ctrl;
-        return m.shift;
+        if (mods & kShift) return m.shift;
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -114,7 +116,8 @@ struct Extent {
     std::size_t length;
 };
 
-// Longest CSI/SS3 we wait for; anything longer is noise and is dropped.
+// Longest CSI/SS3 we wait for; anything longer is noise, dropped in pieces of this
+// length (the same pieces however the bytes arrive).
 constexpr std::size_t kMaxSequence = 32;
 
 // `s` starts with ESC [.
@@ -124,9 +127,10 @@ Extent CsiExtent(std::string_view s) {
         if (s.size() == 3) return {Shape::Unfinished, 3};
         return InRange(s[3], 0x40, 0x7E) ? Extent{Shape::Complete, 4} : Extent{Shape::Malformed, 3};
     }
-    while (i < s.size() && InRange(s[i], 0x30, 0x3F)) ++i;
-    while (i < s.size() && InRange(s[i], 0x20, 0x2F)) ++i;
-    if (i >= kMaxSequence) return {Shape::Malformed, i};
+    const std::size_t end = std::min(s.size(), kMaxSequence);
+    while (i < end && InRange(s[i], 0x30, 0x3F)) ++i;
+    while (i < end && InRange(s[i], 0x20, 0x2F)) ++i;
+    if (i == kMaxSequence) return {Shape::Malformed, i};
     if (i == s.size()) return {Shape::Unfinished, i};
     return InRange(s[i], 0x40, 0x7E) ? Extent{Shape::Complete, i + 1} : Extent{Shape::Malformed, i};
 }
@@ -134,8 +138,9 @@ Extent CsiExtent(std::string_view s) {
 // `s` starts with ESC O.
 Extent Ss3Extent(std::string_view s) {
     std::size_t i = 2;
-    while (i < s.size() && (InRange(s[i], '0', '9') || s[i] == ';')) ++i;
-    if (i >= kMaxSequence) return {Shape::Malformed, i};
+    const std::size_t end = std::min(s.size(), kMaxSequence);
+    while (i < end && (InRange(s[i], '0', '9') || s[i] == ';')) ++i;
+    if (i == kMaxSequence) return {Shape::Malformed, i};
     if (i == s.size()) return {Shape::Unfinished, i};
     if (InRange(s[i], 0x40, 0x7E)) return {Shape::Complete, i + 1};
     return i == 2 ? Extent{Shape::NotSs3, 2} : Extent{Shape::Malformed, i};
