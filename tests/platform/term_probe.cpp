@@ -1,6 +1,7 @@
 // A tiny program over the terminal host, for end-to-end tests in a real terminal:
 // draws a few cells, shows each key it reads, and ends in the way a key asks for.
-//   q: ends normally   x: throws   s: faults (SIGSEGV)   a: aborts   b: rings the bell
+//   q: ends normally   x: throws   s: faults (SIGSEGV)   a: aborts
+//   b: a beep (rings the bell)   c: a clock click (silent)   t: silencing tone (silent)
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -42,6 +43,8 @@ int Probe(Host& host, const platform::ProgramArgs&) {
         if (key == "a") std::abort();
         if (key == "s") std::raise(SIGSEGV);
         if (key == "b") host.Tone(800, 4, true);
+        if (key == "c") host.Tone(1000, 1, false);
+        if (key == "t") host.Tone(400, 0, true);
     }
 }
 

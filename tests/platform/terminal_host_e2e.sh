@@ -13,7 +13,7 @@ tm() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
-screen() { tm capture-pane -p -t qr 2>/dev/null || true; }
+screen() { tm capture-pane -p -t qr:0 2>/dev/null || true; }
 fail() { echo "FAIL: $*"; echo "--- screen"; screen; exit 1; }
 
 wait_for() {  # text on the screen, within about 5 s
@@ -53,7 +53,7 @@ check_end() {  # expected status, what ended it
 }
 
 key_shows() {  # tmux key name, expected text on row 4
-  tm send-keys -t qr "$1"
+  tm send-keys -t qr:0 "$1"
   wait_for "$2"
 }
 
@@ -72,20 +72,31 @@ key_shows Home "KEY 0 71 #8"
 key_shows BSpace "KEY 8 #9"
 key_shows C-c "KEY 3 #10"   # raw mode: Ctrl+C is a key, not a signal
 key_shows C-z "KEY 26 #11"
-tm send-keys -t qr Up Up Up
+tm send-keys -t qr:0 Up Up Up
 wait_for "KEY 0 72 #14"
-tm send-keys -t qr q
+# The bell: a beep rings it, a clock click and a silencing tone do not. tmux flags
+# a bell in a window that is not the current one.
+tm new-window -d -t qr:1 "sleep 30"
+tm select-window -t qr:1
+bell() { tm display -p -t qr:0 '#{window_bell_flag}'; }
+key_shows c "KEY 99 #15"
+key_shows t "KEY 116 #16"
+[ "$(bell)" = 0 ] || fail "a click or a silencing tone rang the bell"
+key_shows b "KEY 98 #17"
+[ "$(bell)" = 1 ] || fail "a beep did not ring the bell"
+tm select-window -t qr:0
+tm send-keys -t qr:0 q
 check_end 0 "normal end"
 
 # NO_COLOR gives a monochrome display.
 start NO_COLOR=1
 screen | grep -qF "MONO" || fail "NO_COLOR ignored"
-tm send-keys -t qr q
+tm send-keys -t qr:0 q
 check_end 0 "normal end (monochrome)"
 
 # An exception reaches the top and the terminal is given back before the message.
 start
-tm send-keys -t qr x
+tm send-keys -t qr:0 x
 check_end 1 "exception"
 
 # Signals that end the program: restore, then die of the signal.
@@ -97,10 +108,10 @@ done
 
 # Crashes: the prepared restore bytes, then the signal again.
 start
-tm send-keys -t qr s
+tm send-keys -t qr:0 s
 check_end 139 "SIGSEGV"
 start
-tm send-keys -t qr a
+tm send-keys -t qr:0 a
 check_end 134 "abort"
 
 # Suspend and resume, under a shell with job control (elsewhere the probe's process
@@ -136,18 +147,18 @@ screen | grep -qF "PROBE READY" && fail "the probe's screen is still shown while
 touch "$work/go"
 wait_for "PROBE READY"
 key_shows F5 "KEY 0 63 #1"
-tm send-keys -t qr q
+tm send-keys -t qr:0 q
 check_end 0 "after suspend and resume"
 
 # Too small: a notice, keys wait; grown again: the picture comes back with the keys.
 start
-tm resize-window -t qr -x 60 -y 25
+tm resize-window -t qr:0 -x 60 -y 25
 wait_for "Please enlarge the terminal to 80x25"
-tm send-keys -t qr z
-tm resize-window -t qr -x 80 -y 25
+tm send-keys -t qr:0 z
+tm resize-window -t qr:0 -x 80 -y 25
 wait_for "PROBE READY"
 wait_for "KEY 122 #1"
-tm send-keys -t qr q
+tm send-keys -t qr:0 q
 check_end 0 "after a resize"
 
 # Not a terminal at all.
