@@ -218,7 +218,12 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
     g.ending = 0;
 
     std::size_t i = 0;
-    for (int sig : kEndingSignals) InstallHandler(sig, OnFlagSignal, SA_RESTART, &oldActions_[i++]);
+    for (int sig : kEndingSignals) {
+        // A signal ignored on entry (nohup, a background job) stays ignored.
+        ::sigaction(sig, nullptr, &oldActions_[i]);
+        if (oldActions_[i].sa_handler != SIG_IGN) InstallHandler(sig, OnFlagSignal, SA_RESTART, nullptr);
+        ++i;
+    }
     for (int sig : kCrashSignals) InstallHandler(sig, OnCrashSignal, SA_RESETHAND, &oldActions_[i++]);
     for (int sig : kFlagSignals) InstallHandler(sig, OnFlagSignal, SA_RESTART, &oldActions_[i++]);
     static bool atExitRegistered = false;
