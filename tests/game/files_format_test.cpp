@@ -104,9 +104,7 @@ TEST(PuzzleFormat, StoredSecondsBecomeSafeWholeNumbers) {
 game::Record TableOf(int taken) {
     game::Record h = game::NewHeader();
     for (int k = 0; k < taken; ++k) {
-        char initials[4];
-        std::snprintf(initials, sizeof initials, "P%02d", k);
-        game::SetText(h, game::PlayerInitialsField(k), initials);
+        game::SetText(h, game::PlayerInitialsField(k), "P" + std::to_string(10 + k).substr(0, 2));
         game::SetInt(h, game::PlayerLastRecord(k), k + 2);
     }
     return h;
@@ -114,12 +112,12 @@ game::Record TableOf(int taken) {
 
 TEST(PlayerTable, FindsOwnEntryOrFirstFreeOne) {
     game::Record h = TableOf(3);
-    EXPECT_EQ(game::FindPlayerEntry(h, "P01"), 1);
+    EXPECT_EQ(game::FindPlayerEntry(h, "P11"), 1);
     EXPECT_EQ(game::FindPlayerEntry(h, "XYZ"), 3);
     // Free by its initials alone; the search stops there, before a later own entry.
     game::SetInt(h, game::PlayerLastRecord(1), 9);
     game::SetText(h, game::PlayerInitialsField(1), std::string(3, '\0'));
-    EXPECT_EQ(game::FindPlayerEntry(h, "P02"), 1);
+    EXPECT_EQ(game::FindPlayerEntry(h, "P12"), 1);
     EXPECT_EQ(Bytes(h.begin(), h.end()), [] {
         game::Record e = TableOf(3);
         game::SetText(e, game::PlayerInitialsField(1), std::string(3, '\0'));
@@ -130,11 +128,11 @@ TEST(PlayerTable, FindsOwnEntryOrFirstFreeOne) {
 
 TEST(PlayerTable, FiftyFirstPlayerDropsEntryZero) {
     game::Record h = TableOf(50);
-    EXPECT_EQ(game::FindPlayerEntry(h, "P49"), 49);  // an own entry is found, nothing dropped
+    EXPECT_EQ(game::FindPlayerEntry(h, "P59"), 49);  // an own entry is found, nothing dropped
     EXPECT_EQ(game::FindPlayerEntry(h, "NEW"), 49);
-    EXPECT_EQ(game::GetText(h, game::PlayerInitialsField(0)), "P01");
+    EXPECT_EQ(game::GetText(h, game::PlayerInitialsField(0)), "P11");
     EXPECT_EQ(game::GetInt(h, game::PlayerLastRecord(0)), 3);
-    EXPECT_EQ(game::GetText(h, game::PlayerInitialsField(48)), "P49");
+    EXPECT_EQ(game::GetText(h, game::PlayerInitialsField(48)), "P59");
     EXPECT_EQ(game::GetText(h, game::PlayerEntry(49)), std::string(5, '\0'));
     EXPECT_EQ(game::GetText(h, game::kSignature), "QUILL-RIDDLE");
 }
