@@ -105,4 +105,33 @@ status=0
 "$q80" --headless sfull --dump dfull 2> err || status=$?
 [[ $status -eq 1 ]] || fail "exit status $status after a failed header write"
 grep -q "Disk Full" err || fail "standard error does not name the failure: $(cat err)"
+
+# 5. The same in a real terminal (tmux): the terminal is given back before the message.
+if command -v tmux >/dev/null; then
+    sock="qr-files-$$"
+    tm() { tmux -L "$sock" -f /dev/null "$@"; }
+    trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+    tm new-session -d -s qr -x 80 -y 25 \
+        "cd '$work'; stty -g > before; '$q80' 2> tty-err; echo \$? > status; stty -g > after; sleep 30"
+    tm set -s escape-time 10
+    screen() { tm capture-pane -p -t qr 2>/dev/null; }
+    for i in $(seq 1 100); do
+        screen | grep -qF "ENTER MESSAGE OR CRYPTOGRAM" && break
+        [[ $i -eq 40 ]] && tm send-keys -t qr Space   # past a title screen, if there is one
+        sleep 0.05
+    done
+    screen | grep -qF "ENTER MESSAGE OR CRYPTOGRAM" || fail "the game never showed compose mode"
+    tm send-keys -t qr F4
+    sleep 0.2
+    tm send-keys -t qr -l full
+    tm send-keys -t qr Enter
+    sleep 0.2
+    tm send-keys -t qr y Enter
+    for _ in $(seq 1 100); do [[ -s after ]] && break; sleep 0.05; done
+    [[ -s after ]] || fail "the game did not end: $(screen)"
+    [[ $(cat status) -eq 1 ]] || fail "terminal run ended with status $(cat status)"
+    cmp -s before after || fail "terminal settings not restored"
+    grep -q "Disk Full" tty-err || fail "terminal run: standard error says '$(cat tty-err)'"
+    [[ $(tm display -p -t qr '#{alternate_on}') == 0 ]] || fail "still on the alternate screen"
+fi
 echo "puzzle files e2e: ok"
