@@ -4,9 +4,14 @@
 set -euo pipefail
 build=${1:?build directory}
 work=$(mktemp -d)
-sock="qr-game-$$"
+runs=0
+sock="qr-game-$$-0"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
+# Each run has a server of its own: a new session on a server still shutting down fails.
+cleanup() {
+  for i in $(seq 0 "$runs"); do tmux -L "qr-game-$$-$i" -f /dev/null kill-server 2>/dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; echo "--- screen"; tm capture-pane -p -t qr 2>/dev/null || true; exit 1; }
@@ -27,6 +32,8 @@ wait_file() {
 start() {  # binary, width
   rm -f "$work/before" "$work/after" "$work/pid"
   tm kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  sock="qr-game-$$-$runs"
   # A fresh server each time: a new client can reach a server still shutting down.
   runs=$((${runs:-0} + 1))
   sock="qr-game-$$-$runs"
