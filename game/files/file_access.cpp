@@ -68,8 +68,11 @@ void RequireTransfer(Game& g, int code, std::string_view what) {
     if (code == 0) return;
     std::string name = g.s.FileName;
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    throw platform::FatalError{"puzzle file " + name + ": cannot " + std::string(what) + ": " +
-                               FileErrorMessage(code) + " (code " + std::to_string(code) + ")"};
+    std::string reason = FileErrorMessage(code);
+    while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+    if (code > 0 && reason.find(std::to_string(code)) == std::string::npos)
+        reason += " (code " + std::to_string(code) + ")";
+    throw platform::FatalError{"puzzle file " + name + ": cannot " + std::string(what) + ": " + reason};
 }
 
 RecordLock::RecordLock(Game& g) : game(g), code(console::LockRecordFile(g.con)) {}

@@ -97,6 +97,14 @@ int ClearRecord(Game& g, int n) {
     return WriteRecordFrom(g, n, r);
 }
 
+// Repeats a transfer until it succeeds (true) or the player gives up with Esc.
+template <class Transfer>
+bool UntilDone(Game& g, Transfer transfer) {
+    for (int code; (code = transfer()) != 0;)
+        if (IsEscape(ShowFileError(g, code))) return false;
+    return true;
+}
+
 int CountOnDisk(Game& g, int& count) {
     RecordLock lock(g);
     if (lock.code) return lock.code;
@@ -195,9 +203,7 @@ Next SavePuzzle(Game& g) {
         if (IsEscape(ShowFileError(g, code))) return Next::Compose;
     }
     // Once the header counts the puzzle, a retry only flushes: it must not append again.
-    int code;
-    while ((code = SyncRecordFile(g.con)) != 0)
-        if (IsEscape(ShowFileError(g, code))) break;
+    UntilDone(g, [&] { return SyncRecordFile(g.con); });
     return Next::Compose;
 }
 
@@ -206,18 +212,12 @@ Next ClearScores(Game& g) {
     if (!s.FileOpen) return Next::ComposeKey;
     // Every puzzle on disk now, including those another game has saved meanwhile.
     int last = 0;
-    int code;
-    while ((code = CountOnDisk(g, last)) != 0)
-        if (IsEscape(ShowFileError(g, code))) return Next::ComposeKey;
+    if (!UntilDone(g, [&] { return CountOnDisk(g, last); })) return Next::ComposeKey;
     s.RecordCount = last;
-    // Records 2 to the last, then the player table in record 1.
-    for (int n = 2; n <= last + 1; ++n) {
-        const int record = n <= last ? n : 1;
-        while ((code = ClearRecord(g, record)) != 0)
-            if (IsEscape(ShowFileError(g, code))) return Next::ComposeKey;
-    }
-    while ((code = SyncRecordFile(g.con)) != 0)
-        if (IsEscape(ShowFileError(g, code))) return Next::ComposeKey;
+    for (int n = 2; n <= last; ++n)
+        if (!UntilDone(g, [&] { return ClearRecord(g, n); })) return Next::ComposeKey;
+    if (!UntilDone(g, [&] { return ClearRecord(g, 1); })) return Next::ComposeKey;
+    if (!UntilDone(g, [&] { return SyncRecordFile(g.con); })) return Next::ComposeKey;
     SetColors(g.con, kKeyNameColor);
     PutTextAt(g.con, kBottomRow, 1, "Scores Cleared in File");
     s.BottomLineMessage = true;
