@@ -19,6 +19,12 @@ constexpr int kTitleLength = 30;
 // Numbers are written with a blank for the sign and a blank after.
 std::string NumberText(long long n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; }
 
+// A status value cut at the right edge, so a long number never wraps onto the legend.
+void PutStatus(Game& g, int row, int column, std::string text) {
+    text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(W - column + 1)));
+    PutTextAt(g.con, row, column, text);
+}
+
 bool IsPermutationOfAlphabet(const std::string& key) {
     std::string sorted = key;
     std::sort(sorted.begin(), sorted.end());
@@ -128,12 +134,12 @@ void ShowPuzzleLines(Game& g) {
     std::string title = s.PuzzleTitle;
     title.resize(kTitleLength, ' ');
     PutTextAt(g.con, 1, 1, title);
-    if (s.CurrentRecord - 1 > 0) PutTextAt(g.con, 20, st.puzzleNumberColumn, NumberText(s.CurrentRecord - 1));
-    if (s.RecordCount - 1 != 0) PutTextAt(g.con, 20, st.puzzleCountColumn, NumberText(s.RecordCount - 1));
+    if (s.CurrentRecord - 1 > 0) PutStatus(g, 20, st.puzzleNumberColumn, NumberText(s.CurrentRecord - 1));
+    if (s.RecordCount - 1 != 0) PutStatus(g, 20, st.puzzleCountColumn, NumberText(s.RecordCount - 1));
     if (s.SolveCount != 0) {
-        PutTextAt(g.con, 21, st.bestTimeColumn, FormatTime(WholeSeconds(s.BestTime)));
-        PutTextAt(g.con, 22, st.averageColumn, FormatTime(WholeSeconds(s.TotalTime / s.SolveCount)));
-        PutTextAt(g.con, 21, st.bestInitialsColumn, s.BestInitials);
+        PutStatus(g, 21, st.bestTimeColumn, FormatTime(WholeSeconds(s.BestTime)));
+        PutStatus(g, 22, st.averageColumn, FormatTime(WholeSeconds(s.TotalTime / s.SolveCount)));
+        PutStatus(g, 21, st.bestInitialsColumn, s.BestInitials);
     }
     SetColors(g.con, kFrameColor);
 }

@@ -126,6 +126,22 @@ TEST(ReadCommand, FailedReadShowsItsMessageAndGoesToComposeMode) {
     EXPECT_EQ(t.g().msg[6], Line("B"));
 }
 
+TEST(ReadCommand, LargeNumbersStayInsideTheStatusBlock) {
+    TempDir dir;
+    game::Record h = game::NewHeader();
+    game::SetInt(h, game::kRecordCountField, 32767);
+    game::SetText(h, game::PlayerInitialsField(0), "ABC");
+    game::SetInt(h, game::PlayerLastRecord(0), 32766);
+    WriteBytes("PUZ", Bytes(h.begin(), h.end()));
+    Session t("puz", "abc");
+    const std::string legend = Text(t.b.host, 21, 1, game::kEdition.dividerColumn);
+    ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);  // beyond the end: zero bytes
+    EXPECT_EQ(t.s().CurrentRecord, 32767);
+    EXPECT_EQ(Text(t.b.host, 21, 1, game::kEdition.dividerColumn), legend);
+    EXPECT_EQ(Text(t.b.host, 20, k80 ? 61 : 30, 5), "32766");
+    EXPECT_EQ(t.g().msg[6], std::string(game::W, '\0'));
+}
+
 TEST(ReadCommand, WithNoFileOpenGoesToComposeMode) {
     Bench b;
     b.g.s.RecordCount = 5;
