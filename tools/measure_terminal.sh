@@ -1,32 +1,62 @@
 #!/usr/bin/env bash
-# Measures the real game in a terminal (tmux): CPU used while it waits 10 s for a key,
-# and the bytes it writes to the terminal for one typed letter.
+# Measures the real game in a terminal (tmux): CPU used while it waits 10 s for a key
+# in compose mode and with the solve clock running, and the bytes written to the
+# terminal for one typed letter and for a letter placed over six cipher cells.
 # Usage: tools/measure_terminal.sh BUILD_DIR [quillriddle|quillriddle40]
 set -euo pipefail
-build=${1:?build directory}
+build=$(cd "${1:?build directory}" && pwd)
 bin="$build/game/${2:-quillriddle}"
 work=$(mktemp -d)
 sock="qr-measure-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+# The pane is read whole first: with pipefail, grep -q closing the pipe early would count as failure.
+pane() { tm capture-pane -p -t m; }
+screen_has() { local text; text=$(pane); [[ $text == *"$1"* ]]; }
+wait_for() { for _ in $(seq 1 100); do screen_has "$1" && return 0; sleep 0.05; done; echo "never saw: $1" >&2; exit 1; }
+clock() { local text; text=$(pane); sed -n 23p <<<"$text" | grep -o '[ 0-9][0-9]:[0-9][0-9]' | tail -1 || true; }
 
 tm new-session -d -s m -x 80 -y 25 "cd '$work'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; sleep 30"
 tm set -s escape-time 10
-for _ in $(seq 1 100); do tm capture-pane -p -t m | grep -q "ENTER MESSAGE" && break; sleep 0.05; done
+wait_for "ENTER MESSAGE"
 pid=$(cat "$work/pid")
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 
-before=$(ticks); sleep 10; after=$(ticks)
-echo "idle in compose mode, 10 s: $((after - before)) clock ticks of 1/$hz s = $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN{printf "%.2f", 100*t/hz/10}')% of one core"
+idle() {  # what
+  local before after
+  before=$(ticks); sleep 10; after=$(ticks)
+  echo "$1, 10 s without a key: $((after - before)) clock ticks of 1/$hz s = $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN{printf "%.2f", 100*t/hz/10}')% of one core"
+}
 
-tm send-keys -t m -l "a"   # the first letter also moves the cursor shape into place
+bytes_for() {  # what, keys typed
+  # Start just after a second has turned, so that no clock tick falls into the capture.
+  while [ "$(date +%N | cut -c1)" != 1 ]; do sleep 0.02; done
+  tm pipe-pane -O -t m "cat > '$work/out'"
+  sleep 0.1
+  tm send-keys -t m -l "$2"
+  sleep 0.3
+  tm pipe-pane -t m
+  sleep 0.1
+  echo "bytes written for $1: $(wc -c < "$work/out")"
+  if [ -n "${SHOW_BYTES:-}" ]; then cat -v "$work/out"; echo; fi
+}
+
+idle "compose mode"
+tm send-keys -t m -l "T"   # the first letter also puts the cursor shape in place
 sleep 0.3
-tm pipe-pane -O -t m "cat > '$work/out'"
-sleep 0.2
-tm send-keys -t m -l "b"
-sleep 0.5
-tm pipe-pane -t m
-sleep 0.1
-echo "bytes written for one typed letter in compose mode: $(wc -c < "$work/out")"
-[ -n "${SHOW_BYTES:-}" ] && cat -v "$work/out" && echo
+bytes_for "one typed letter in compose mode" "E"
+
+# A typed cryptogram in which T stands six times; SOLVE starts the clock.
+tm send-keys -t m -l "N TINY TOTS TAKE TEA"
+tm send-keys -t m F5
+wait_for "SOLUTION OVER"
+sleep 1.5
+shown_before=$(clock)
+idle "solve mode with the clock running"
+echo "  (clock '$shown_before' -> '$(clock)')"
+tm send-keys -t m M-t   # the cursor goes to the first T
+sleep 0.3
+bytes_for "a letter placed over a cipher letter occurring 6 times" "E"
+board=$(pane)
+[ "$(sed -n 5p <<<"$board" | tr -cd E | wc -c)" -ge 2 ] || { echo "the letter was not placed" >&2; exit 1; }
