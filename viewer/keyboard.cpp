@@ -32,11 +32,10 @@ platform::KeyText KeypadDigit(const platform::KeyText& key) {
 
 platform::KeyText ReadKey(Viewer& v, BreakCheck check) {
     for (;;) {
+        // Waiting first: one look at the terminal per key rather than a poll and then a wait.
+        if (!v.host->WaitInput(-1)) continue;
         platform::KeyText key = v.host->PollKey();
-        if (key.empty()) {
-            v.host->WaitInput(-1);
-            continue;
-        }
+        if (key.empty()) continue;
         if (check == BreakCheck::On && key.size() == 1 && platform::KeyCode(key) == kCtrlC) throw BreakKey{};
         return KeypadDigit(key);
     }

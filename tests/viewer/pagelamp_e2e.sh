@@ -3,7 +3,7 @@
 # list, the text view, a volume change, the end of the text, leaving, the break key, a
 # missing contents file and the 40-column layout; the terminal settings come back each time.
 set -euo pipefail
-build=${1:?build directory}
+build=$(cd "${1:?build directory}" && pwd)
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="$build/viewer/pagelamp"
 work=$(mktemp -d)
