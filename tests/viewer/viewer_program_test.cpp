@@ -1,6 +1,7 @@
 // The whole program on a headless host: the command line, missing files, keys end to end.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,6 +97,44 @@ TEST(Pagelamp, AMissingVolumeOrLookupTableIsAskedForUntilItIsThere) {
         RunResult broken = RunPagelamp({doc.Path()}, "key code:3\n");
         EXPECT_EQ(broken.status, viewer::kBreakStatus) << "the break key ends the prompt";
     }
+}
+
+// A headless host that runs `onFirstKey` when the first key is read: the reader
+// putting the missing file in place before pressing a key.
+class FixOnKeyHost final : public platform::Host {
+public:
+    FixOnKeyHost(std::string_view script, std::function<void()> onFirstKey)
+        : inner_(script), onFirstKey_(std::move(onFirstKey)) {}
+    void Present() override {}
+    platform::KeyText PollKey() override {
+        platform::KeyText k = inner_.PollKey();
+        if (!k.empty() && onFirstKey_) std::exchange(onFirstKey_, nullptr)();
+        return k;
+    }
+    bool WaitInput(int timeoutMs) override { return inner_.WaitInput(timeoutMs); }
+    void DiscardTypeAhead() override { inner_.DiscardTypeAhead(); }
+    std::int64_t TimeOfDayMs() override { return inner_.TimeOfDayMs(); }
+    void Pause(int ms) override { inner_.Pause(ms); }
+    void Tone(int freq, int ticks, bool audible) override { inner_.Tone(freq, ticks, audible); }
+    int Print(std::string_view bytes) override { return inner_.Print(bytes); }
+    bool Monochrome() const override { return false; }
+    int NativeColumns() const override { return 80; }
+
+private:
+    platform::HeadlessHost inner_;
+    std::function<void()> onFirstKey_;
+};
+
+TEST(Pagelamp, AVolumePutInPlaceAtThePromptIsOpenedOnTheNextKey) {
+    Doc doc;
+    const auto volume = doc.dir.path() / "DOC.DCA";
+    std::filesystem::rename(volume, doc.dir.path() / "saved");
+    FixOnKeyHost host("type x\ntype 2\nkey Esc\n", [&] { std::filesystem::rename(doc.dir.path() / "saved", volume); });
+    platform::ProgramArgs args;
+    args.operands = {doc.Path()};
+    std::string consoleOut;
+    EXPECT_EQ(viewer::RunViewer(host, args, consoleOut), 0) << "the list came up and Esc left it";
+    EXPECT_EQ(consoleOut, "");
 }
 
 TEST(Pagelamp, EnterOpensTheTopicAndEscReturnsToTheListAsItWas) {
