@@ -11,7 +11,6 @@ using namespace solvetest;
 
 namespace {
 
-const std::vector<std::string> kHello = {"HELLO, WORLD 42!", "", "", "ALL WELL"};
 
 TEST(SolveBoard, EncodedPuzzleIsLaidOutOverTheComposeFrame) {
     auto r = Encoded(kHello, "");

@@ -15,6 +15,9 @@ namespace solvetest {
 
 using game::Next;
 
+// The message most solve scenarios encode: letters, punctuation, digits, two lines.
+inline const std::vector<std::string> kHello = {"HELLO, WORLD 42!", "", "", "ALL WELL"};
+
 inline constexpr bool k80 = game::W == 80;
 // Each plain letter is replaced by the next one (Z by A): one cycle of 26.
 inline constexpr const char* kShiftKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";

@@ -12,7 +12,6 @@ using namespace solvetest;
 namespace {
 
 // Plain H E L O W R D A are cipher I F M P X S E B.
-const std::vector<std::string> kHello = {"HELLO, WORLD 42!", "", "", "ALL WELL"};
 const std::string kSolveAll =
     "key Alt+I\ntype H\nkey Alt+F\ntype E\nkey Alt+M\ntype L\nkey Alt+P\ntype O\n"
     "key Alt+X\ntype W\nkey Alt+S\ntype R\nkey Alt+E\ntype D\nkey Alt+B\ntype A\n";

@@ -13,7 +13,6 @@ using namespace solvetest;
 namespace {
 
 // Cipher M (plain L) stands 7 times over two rows; F is plain E, P plain O.
-const std::vector<std::string> kHello = {"HELLO, WORLD 42!", "", "", "ALL WELL"};
 const std::vector<int> kRow5M = {3, 4, 11}, kRow14M = {2, 3, 7, 8};
 
 void ExpectCells(const platform::Host& h, int row, const std::vector<int>& columns, char ch, int attr) {
