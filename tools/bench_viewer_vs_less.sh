@@ -2,9 +2,11 @@
 # Pages a 16 MB volume from its first line to its end with PgDn, in pagelamp and in
 # less, each under an 80 x 25 pseudo-terminal, and prints CPU time, bytes written to
 # the terminal and peak memory of each. The volume is generated, never kept.
-# Usage: tools/bench_viewer_vs_less.sh BUILD_DIR
+# Usage: tools/bench_viewer_vs_less.sh BUILD_DIR [ROUNDS]
+# Rounds alternate the two programs, so that other load on the machine falls on both.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
+rounds=${2:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,9 +30,11 @@ with open(f"{work}/BIG.LUT", "wb") as f:
     f.write(b"\0\0\0\0A\0\0\0")
 PY
 echo "volume: $(stat -c %s "$work/BIG.DCA") bytes, 80 x 25 terminal"
-# pagelamp: Enter opens the topic; PgDn to "End of text reached" and its bell; Esc to the
-# list, Esc to leave.
-python3 "$here/pty_page_bench.py" pagelamp '\x07' '\r' '\x1b\x1b' -- \
-  "$build/viewer/pagelamp" "$work/BIG"
-# less on the same bytes: PgDn to "(END)", q to leave.
-python3 "$here/pty_page_bench.py" less "(END)" '' 'q' -- less "$work/BIG.DCA"
+for _ in $(seq 1 "$rounds"); do
+  # pagelamp: Enter opens the topic; PgDn to "End of text reached" and its bell; Esc to the
+  # list, Esc to leave.
+  python3 "$here/pty_page_bench.py" pagelamp '\x07' '\r' '\x1b\x1b' -- \
+    "$build/viewer/pagelamp" "$work/BIG"
+  # less on the same bytes: PgDn to "(END)", q to leave.
+  python3 "$here/pty_page_bench.py" less "(END)" '' 'q' -- less "$work/BIG.DCA"
+done
