@@ -111,6 +111,12 @@ bool IsMonochromeDisplay(const Console& c) { return c.host.Monochrome(); }
 
 KeyText PollKey(Console& c) { return c.host.PollKey(); }
 bool WaitForInput(Console& c, int timeoutMs) { return c.host.WaitInput(timeoutMs); }
+
+KeyText ReadRealKey(Console& c) {
+    KeyText key;
+    while ((key = PollKey(c)).empty()) WaitForInput(c, -1);
+    return key;
+}
 // Function keys always arrive as NUL + scan code, and the terminal host never
 // lets Ctrl+C or Ctrl+Z act as signals: both services are already in force.
 void HideSoftKeyLine(Console&) {}

@@ -70,6 +70,8 @@ bool IsMonochromeDisplay(const Console& c);
 KeyText PollKey(Console& c);
 // Blocks until a key is waiting or timeoutMs has passed (negative: no limit).
 bool WaitForInput(Console& c, int timeoutMs);
+// The next key typed on the real keyboard, waiting for it without spinning.
+KeyText ReadRealKey(Console& c);
 void HideSoftKeyLine(Console& c);
 void DisableBreakKey(Console& c);
 

@@ -139,11 +139,7 @@ Next EnterComposeMode(Game& g) {
 
 platform::KeyText WaitForKey(Game& g) {
     if (g.s.DemoMode) return NextDemoKey(g, false);
-    for (;;) {
-        auto key = PollKey(g.con);
-        if (!key.empty()) return key;
-        WaitForInput(g.con, -1);
-    }
+    return ReadRealKey(g.con);
 }
 
 Next ComposeKey(Game& g) {

@@ -45,8 +45,7 @@ platform::KeyText ShowFileError(Game& g, int reason) {
     std::string row = FileErrorMessage(reason) + std::string(kTail);
     row.resize(std::min<std::size_t>(row.size(), W - 1));
     PutTextAt(g.con, kBottomRow, 1, row);
-    platform::KeyText key;
-    while ((key = PollKey(g.con)).empty()) WaitForInput(g.con, -1);
+    const platform::KeyText key = ReadRealKey(g.con);
     ClearBottomLine(g);
     return key;
 }

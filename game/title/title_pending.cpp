@@ -4,12 +4,6 @@
 namespace game {
 
 Next ShowTitle(Game&) { return Next::Compose; }
-platform::KeyText NextDemoKey(Game& g, bool) {
-    while (true) {
-        auto k = console::PollKey(g.con);
-        if (!k.empty()) return k;
-        console::WaitForInput(g.con, -1);
-    }
-}
+platform::KeyText NextDemoKey(Game& g, bool) { return console::ReadRealKey(g.con); }
 
 }  // namespace game
