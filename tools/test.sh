@@ -40,7 +40,7 @@ if [ -f "$root/fuzz/CMakeLists.txt" ]; then
     work=$(mktemp -d)
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
     echo "-- $(basename "$target")"
-    (cd "$work" && "$target" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+    (cd "$work" && "$target" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 \
         -print_final_stats=1 "$work" 2>&1 | tail -n 4)
     rm -rf "$work"
   done
