@@ -161,8 +161,13 @@ private:
     void Leave();
     void HandleSignals();
     bool Foreground() const { return ::tcgetpgrp(g.ttyIn) == ::getpgrp(); }
-    bool Drawable() const { return entered_ && Foreground(); }
-    std::pair<int, int> Size() const;
+    // Whether we may draw. Being put in the background or brought back always
+    // comes with SIGCONT, so the answer is asked again only then (or while we wait
+    // in the background), not on every key.
+    bool Drawable();
+    // The terminal's size, read again only after SIGWINCH or SIGCONT.
+    std::pair<int, int> Size() const { return size_; }
+    void ReadSize();
     bool Fits();
     void WaitToFit();
     // One round of waiting: input, a signal, or `waitMs` passing.
@@ -179,6 +184,8 @@ private:
     bool pendingEnter_ = false;  // resumed in the background: enter when foreground
     bool noticeShown_ = false;
     bool bell_ = false;
+    bool foreground_ = false;
+    std::pair<int, int> size_{25, 80};
     RenderOptions render_;
     std::optional<Screen> shown_;  // what the terminal shows; empty: not known
     KeyQueue keys_;
@@ -229,7 +236,9 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(RestoreAtExit) == 0;
 
-    if (Foreground()) Enter();
+    ReadSize();
+    foreground_ = Foreground();
+    if (foreground_) Enter();
     else pendingEnter_ = true;
 }
 
@@ -272,9 +281,6 @@ void TerminalHost::Leave() {
 }
 
 void TerminalHost::HandleSignals() {
-    char drain[64];
-    while (::read(g.wakeRead, drain, sizeof drain) > 0) {
-    }
     if (int sig = g.ending) {
         Leave();
         ::signal(sig, SIG_DFL);
@@ -292,19 +298,27 @@ void TerminalHost::HandleSignals() {
     if (g.continued) {
         g.continued = 0;
         pendingEnter_ = true;  // the shell may have changed the terminal meanwhile
+        foreground_ = Foreground();
+        g.resized = 1;  // it may have been resized while we were stopped
     }
-    if (pendingEnter_ && Foreground()) Enter();
+    if (pendingEnter_ && (foreground_ = Foreground())) Enter();
     if (g.resized) {
         g.resized = 0;
+        ReadSize();
         shown_.reset();
         noticeShown_ = false;
     }
 }
 
-std::pair<int, int> TerminalHost::Size() const {
+bool TerminalHost::Drawable() {
+    if (!foreground_) foreground_ = Foreground();
+    return entered_ && foreground_;
+}
+
+void TerminalHost::ReadSize() {
     winsize ws{};
-    if (::ioctl(g.ttyOut, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {25, 80};
-    return {ws.ws_row, ws.ws_col};
+    if (::ioctl(g.ttyOut, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) size_ = {25, 80};
+    else size_ = {ws.ws_row, ws.ws_col};
 }
 
 // Chooses single or double width for the size the terminal now has; false when
@@ -368,6 +382,11 @@ void TerminalHost::Pump(int waitMs, bool readKeys) {
     pollfd fds[2] = {{g.wakeRead, POLLIN, 0}, {g.ttyIn, POLLIN, 0}};
     const nfds_t count = readKeys && Drawable() ? 2 : 1;
     int r = ::poll(fds, count, waitMs);
+    if (r > 0 && (fds[0].revents & POLLIN)) {
+        char drain[64];  // the wake-up bytes of signal handlers; the flags say which
+        while (::read(g.wakeRead, drain, sizeof drain) > 0) {
+        }
+    }
     if (r > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) ReadInput();
     HandleSignals();
 }
