@@ -2,7 +2,7 @@
 # Pages a 16 MB volume from its first line to its end with PgDn, in pagelamp and in
 # less, each under an 80 x 25 pseudo-terminal, and prints CPU time, bytes written to
 # the terminal and peak memory of each. The volume is generated, never kept.
-# Usage: tools/bench_viewer_vs_less.sh BUILD_DIR [ROUNDS]
+# Usage: tools/measure_viewer_vs_less.sh BUILD_DIR [ROUNDS]
 # Rounds alternate the two programs, so that other load on the machine falls on both.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
