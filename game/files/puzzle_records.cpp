@@ -1,4 +1,5 @@
 // READ, the recorded solve, SAVE and clearing the scores; the status block.
+#include <cstdio>
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +18,11 @@ using namespace console;
 constexpr int kTitleLength = 30;
 
 // Numbers are written with a blank for the sign and a blank after.
-std::string NumberText(long long n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; }
+std::string NumberText(long long n) {
+    char text[32];
+    std::snprintf(text, sizeof text, n < 0 ? "%lld " : " %lld ", n);
+    return text;
+}
 
 // A status value cut at the right edge, so a long number never wraps onto the legend.
 void PutStatus(Game& g, int row, int column, std::string text) {

@@ -21,7 +21,10 @@ void Put(Host& host, int row, int col, const std::string& text, std::uint8_t att
 
 std::string Describe(const platform::KeyText& key) {
     std::string out = "KEY";
-    for (char c : key) out += " " + std::to_string(static_cast<unsigned char>(c));
+    for (char c : key) {
+        out += ' ';
+        out += std::to_string(static_cast<unsigned char>(c));
+    }
     return out;
 }
 
