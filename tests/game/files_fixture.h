@@ -20,6 +20,8 @@ namespace filestest {
 
 using Bytes = std::vector<std::uint8_t>;
 inline constexpr bool k80 = game::W == 80;
+inline constexpr int kStatusColumn = k80 ? 48 : 22;
+inline const std::string kTail = ", Press a key. ESC=Cancel";
 
 // A directory of its own (tests run in parallel processes), entered for the test's
 // lifetime; the old working directory comes back and the directory goes.

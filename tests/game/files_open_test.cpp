@@ -15,8 +15,6 @@ using gametest::Text;
 
 namespace {
 
-constexpr int kStatusColumn = k80 ? 48 : 22;
-const std::string kTail = ", Press a key. ESC=Cancel";
 
 // A compose screen on which FILE runs with the script's keys; false when the
 // script ended while the game was still waiting for a key.

@@ -20,8 +20,6 @@ using gametest::Text;
 
 namespace {
 
-constexpr int kStatusColumn = k80 ? 48 : 22;
-const std::string kTail = ", Press a key. ESC=Cancel";
 
 // A game with `id` opened by `initials` on a compose screen; the rest of the
 // script feeds later prompts.
@@ -397,11 +395,9 @@ TEST(SaveCommand, TwoProcessesSavingAtOnceLoseNothing) {
     }
     EXPECT_EQ(seen.size(), 2u * kSaves);
     const game::Record header = RecordAt(file, 1);
-    EXPECT_EQ(game::GetText(header, game::PlayerInitialsField(0)) + game::GetText(header, game::PlayerInitialsField(1)) ==
-                  "AAABBB" ||
-              game::GetText(header, game::PlayerInitialsField(0)) + game::GetText(header, game::PlayerInitialsField(1)) ==
-                  "BBBAAA",
-              true);
+    const std::string players =
+        game::GetText(header, game::PlayerInitialsField(0)) + game::GetText(header, game::PlayerInitialsField(1));
+    EXPECT_TRUE(players == "AAABBB" || players == "BBBAAA") << players;
 }
 
 TEST(ClearScores, EveryRecordLosesItsFiguresAndTheTableEmpties) {
