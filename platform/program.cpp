@@ -82,8 +82,7 @@ void WriteOutput(const std::optional<std::string>& path, const std::string& text
     }
 }
 
-int RunHeadless(const Options& o, const ProgramInfo& info,
-                const std::function<int(Host&, const ProgramArgs&)>& body) {
+int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramArgs&)>& body) {
     HeadlessOptions ho;
     ho.monochrome = o.mono;
     if (o.args.columns) ho.nativeColumns = o.args.columns;
@@ -94,7 +93,6 @@ int RunHeadless(const Options& o, const ProgramInfo& info,
     } catch (const ScriptEnded&) {
         status = 0;
     }
-    (void)info;
     host.Dump();
     WriteOutput(o.dump, host.Dumps(), true);
     WriteOutput(o.tones, host.Tones(), false);
@@ -121,7 +119,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         return 0;
     }
     try {
-        if (o.headless) return RunHeadless(o, info, body);
+        if (o.headless) return RunHeadless(o, body);
         TerminalOptions to;
         to.forceMonochrome = o.mono;
         if (o.printer) to.printerFile = *o.printer;

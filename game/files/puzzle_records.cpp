@@ -70,6 +70,12 @@ Record BuildPuzzleRecord(const Game& g) {
     return r;
 }
 
+// Reads record 1 and checks that it is a puzzle file's header.
+int ReadPuzzleHeader(Game& g, Record& header) {
+    if (int e = ReadRecordInto(g, 1, header)) return e;
+    return IsPuzzleHeader(header) ? 0 : kNotQuillFile;
+}
+
 // Appends the record under the lock, numbered from the header on disk, so that
 // two games saving at once each get their own record. 0 or an error code;
 // `countOnDisk` is the header's count as this attempt leaves it.
@@ -77,8 +83,7 @@ int AppendPuzzle(Game& g, const Record& puzzle, int& countOnDisk) {
     RecordLock lock(g);
     if (lock.code) return lock.code;
     Record header{};
-    if (int e = ReadRecordInto(g, 1, header)) return e;
-    if (!IsPuzzleHeader(header)) return kNotQuillFile;
+    if (int e = ReadPuzzleHeader(g, header)) return e;
     countOnDisk = GetInt(header, kRecordCountField);
     if (countOnDisk >= kMaxRecordCount) return platform::kDosDiskFull;
     const int n = countOnDisk + 1;
@@ -120,8 +125,7 @@ int CountOnDisk(Game& g, int& count) {
     RecordLock lock(g);
     if (lock.code) return lock.code;
     Record header{};
-    if (int e = ReadRecordInto(g, 1, header)) return e;
-    if (!IsPuzzleHeader(header)) return kNotQuillFile;
+    if (int e = ReadPuzzleHeader(g, header)) return e;
     count = GetInt(header, kRecordCountField);
     return 0;
 }
