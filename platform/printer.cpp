@@ -75,7 +75,11 @@ int PipeToCommand(const std::string& command, std::string_view bytes) {
         if (errno != EINTR) return kDosDeviceUnavailable;
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return kDosDeviceUnavailable;
-    if (writeErr != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return kPrinterRefused;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return kPrinterRefused;
+    // The command's exit status is its verdict on the job. One that exits 0 took
+    // the job, even if it stopped reading first (the write then meets a closed
+    // pipe): whether that happens depends only on scheduling, so it decides nothing.
+    if (writeErr != 0 && writeErr != EPIPE) return kPrinterRefused;
     return kDosOk;
 }
 

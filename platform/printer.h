@@ -12,6 +12,8 @@ struct PrinterDestination {
 
 // Returns 0, or a DOS error code: the file's failure as mapped from errno;
 // 68 (device unavailable) when the command cannot be started; 25 when it refuses.
+// A command refuses by exiting with a failure status or by a signal; one that
+// exits 0 has accepted the job whether or not it read all of it.
 int PrintTo(const PrinterDestination& dest, std::string_view bytes);
 
 // Error code for a printer command that ran and refused the job.

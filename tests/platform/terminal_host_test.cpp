@@ -81,8 +81,13 @@ TEST(Printer, FileDestinationAppends) {
 
 TEST(Printer, CommandDestinationReportsRefusalAndAbsence) {
     PrinterDestination d;
+    // Exit status 0 is acceptance even when the command never reads: with 1 MiB
+    // the write always meets the closed pipe, so both orders of events are tried.
     d.command = "true";
     EXPECT_EQ(PrintTo(d, "page\f"), 0);
+    EXPECT_EQ(PrintTo(d, std::string(1 << 20, 'x')), 0);
+    d.command = "cat";
+    EXPECT_EQ(PrintTo(d, std::string(1 << 20, 'x')), 0);
     d.command = "false";
     EXPECT_EQ(PrintTo(d, "page\f"), kPrinterRefused);
     d.command = "qr-no-such-printer-command";
