@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/data_dir.h"
 #include "platform/dos_file.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +81,25 @@ TEST(DosFiles, ReadBeyondTheEndIsZeroAndRealFaultsAreCodes) {
     EXPECT_EQ(platform::DosWriteAt(f, 0, data), platform::kDosDiskFull);
     platform::DosClose(f);
     EXPECT_EQ(platform::DosOpen("missing", platform::OpenMode::ReadOnly, f), platform::kDosFileNotFound);
+}
+
+}  // namespace
+
+namespace {
+
+// Shipped data is found in the current directory first, then (for a test run
+// from the build tree) in the source tree's data/; a directory is no data file.
+TEST(DataDirectory, CurrentDirectoryFirstThenTheSourceTree) {
+    TempDir t;
+    const std::string shipped = platform::FindDataDirectory("sample.con");
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_NE(shipped, ".");
+    EXPECT_TRUE(fs::exists(fs::path(shipped) / "SAMPLE.CON"));
+    std::ofstream("SAMPLE.CON") << "x";
+    EXPECT_EQ(platform::FindDataDirectory("Sample.Con"), ".");
+    fs::create_directory("NOFILE.DAT");
+    EXPECT_EQ(platform::FindDataDirectory("NOFILE.DAT"), "");
+    EXPECT_EQ(platform::FindDataDirectory("qr-nothing-of-this-name"), "");
 }
 
 }  // namespace

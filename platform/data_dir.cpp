@@ -1,0 +1,54 @@
+#include "platform/data_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/dos_file.h"
+
+namespace platform {
+namespace {
+
+// The running program's own directory, or empty when it cannot be told.
+std::string ProgramDirectory() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string exe(buf, static_cast<std::size_t>(n));
+    return exe.substr(0, exe.find_last_of('/'));
+}
+
+bool IsInside(std::string_view path, std::string_view dir) {
+    return !dir.empty() && path.substr(0, dir.size()) == dir &&
+           (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> DataDirectories() {
+    std::vector<std::string> dirs{"."};
+    const std::string self = ProgramDirectory();
+    if (self.empty()) return dirs;
+    // bin/ and games/ both sit one level below the prefix.
+    dirs.push_back(self.substr(0, self.find_last_of('/')) + "/share/quillriddle");
+#if defined(QR_BUILD_DIR) && defined(QR_SOURCE_DATA_DIR)
+    if (IsInside(self, QR_BUILD_DIR)) dirs.push_back(QR_SOURCE_DATA_DIR);
+#endif
+    return dirs;
+}
+
+std::string FindDataDirectory(std::string_view name) {
+    for (const std::string& dir : DataDirectories()) {
+        std::string path;
+        if (ResolveDosName(name, path, dir) == kDosOk && IsRegularFile(path)) return dir;
+    }
+    return {};
+}
+
+}  // namespace platform

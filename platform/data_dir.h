@@ -1,0 +1,20 @@
+// Where the programs find the data they ship with (demo scripts, puzzle
+// collections, documents) when the user's current directory does not have it.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The directories looked in, in order: the current directory; the installed
+// data directory beside the program (PREFIX/share/quillriddle for a program in
+// PREFIX/bin or PREFIX/games); the source tree's data/ when the program runs
+// from its own build tree.
+std::vector<std::string> DataDirectories();
+
+// The first of DataDirectories() holding a file named `name` (letter case
+// ignored, as for typed file ids); empty when none does.
+std::string FindDataDirectory(std::string_view name);
+
+}  // namespace platform
