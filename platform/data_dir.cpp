@@ -38,7 +38,12 @@ std::vector<std::string> DataDirectories() {
     // bin/ and games/ both sit one level below the prefix.
     dirs.push_back(self.substr(0, self.find_last_of('/')) + "/share/quillriddle");
 #if defined(QR_BUILD_DIR) && defined(QR_SOURCE_DATA_DIR)
-    if (IsInside(self, QR_BUILD_DIR)) dirs.push_back(QR_SOURCE_DATA_DIR);
+    // Data made during the build (the puzzle collection, the manual) lands in the
+    // build tree's data/; what is kept as it is stays in the source tree's.
+    if (IsInside(self, QR_BUILD_DIR)) {
+        dirs.push_back(QR_BUILD_DIR "/data");
+        dirs.push_back(QR_SOURCE_DATA_DIR);
+    }
 #endif
     return dirs;
 }

@@ -9,8 +9,8 @@ namespace platform {
 
 // The directories looked in, in order: the current directory; the installed
 // data directory beside the program (PREFIX/share/quillriddle for a program in
-// PREFIX/bin or PREFIX/games); the source tree's data/ when the program runs
-// from its own build tree.
+// PREFIX/bin or PREFIX/games); when the program runs from its own build tree,
+// the build tree's data/ (data made by the build), then the source tree's data/.
 std::vector<std::string> DataDirectories();
 
 // The first of DataDirectories() holding a file named `name` (letter case

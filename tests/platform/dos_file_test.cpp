@@ -102,4 +102,24 @@ TEST(DataDirectory, CurrentDirectoryFirstThenTheSourceTree) {
     EXPECT_EQ(platform::FindDataDirectory("qr-nothing-of-this-name"), "");
 }
 
+// From a build, data the build made (in the build tree's data/) comes before the
+// source tree's data/, and both come after the current directory.
+TEST(DataDirectory, BuildTreeDataBeforeSourceData) {
+    TempDir t;
+    const std::vector<std::string> dirs = platform::DataDirectories();
+    ASSERT_GE(dirs.size(), 2u);
+    EXPECT_EQ(dirs.front(), ".");
+    EXPECT_EQ(fs::path(dirs[dirs.size() - 2]), fs::path(QR_BINARY_DIR) / "data");
+    EXPECT_EQ(fs::path(dirs.back()), fs::path(QR_SOURCE_DIR) / "data");
+
+    // A name made for this test alone, so parallel runs do not meet.
+    const fs::path built = fs::path(QR_BINARY_DIR) / "data" / ("QR-BUILT-" + std::to_string(getpid()));
+    fs::create_directories(built.parent_path());
+    std::ofstream(built) << "x";
+    EXPECT_EQ(fs::path(platform::FindDataDirectory(built.filename().string())), built.parent_path());
+    std::ofstream(built.filename()) << "x";
+    EXPECT_EQ(platform::FindDataDirectory(built.filename().string()), ".");
+    fs::remove(built);
+}
+
 }  // namespace
