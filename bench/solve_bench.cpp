@@ -42,7 +42,10 @@ public:
     std::int64_t TimeOfDayMs() override { return 12LL * 3600 * 1000 + 500; }
     void Pause(int) override {}
     void Tone(int, int, bool) override {}
-    int Print(std::string_view) override { return 0; }
+    int PrintWrite(std::string_view) override { return 0; }
+    int PrintEnd() override { return 0; }
+    void PrintCancel() override {}
+    int PrinterReady() override { return 0; }
     bool Monochrome() const override { return false; }
     int NativeColumns() const override { return game::W; }
 

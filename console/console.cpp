@@ -153,10 +153,17 @@ double NextRandom(Console& c) {
 void Pause(Console& c, int ms) { c.host.Pause(ms); }
 
 int PrintLine(Console& c, std::string_view text) {
-    std::string line(text);
-    line += "\r\n";
-    return c.host.Print(line);
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); i += kPrinterLineWidth) {
+        bytes += text.substr(i, kPrinterLineWidth);
+        if (i + kPrinterLineWidth <= text.size()) bytes += "\r\n";  // the paper is full
+    }
+    bytes += "\r\n";
+    return c.host.PrintWrite(bytes);
 }
+
+int EndPrintout(Console& c) { return c.host.PrintEnd(); }
+void CancelPrintout(Console& c) { c.host.PrintCancel(); }
 
 int OpenRecordFile(Console& c, std::string_view name, int recordLength) {
     CloseRecordFile(c);

@@ -84,8 +84,16 @@ void Reseed(Console& c, int seed);
 double NextRandom(Console& c);
 void Pause(Console& c, int ms);
 
-// Printer: 0, or an error code.
+// Printer. The lines of one printout make one job: PrintLine adds a line (0, or
+// an error code, and the line is not printed), EndPrintout hands the job over
+// (0, or an error code, and the job waits to be handed over again or cancelled),
+// CancelPrintout drops it.
 int PrintLine(Console& c, std::string_view text);
+int EndPrintout(Console& c);
+void CancelPrintout(Console& c);
+// The printer's paper is this many characters wide: a line that fills it ends
+// there, and its own line end then gives one more empty line.
+inline constexpr std::size_t kPrinterLineWidth = 80;
 
 // Record file.
 int OpenRecordFile(Console& c, std::string_view name, int recordLength);

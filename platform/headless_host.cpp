@@ -155,11 +155,28 @@ void HeadlessHost::Tone(int freq, int ticks, bool) {
     tones_ += std::to_string(freq) + " " + std::to_string(ticks) + "\n";
 }
 
-int HeadlessHost::Print(std::string_view bytes) {
+int HeadlessHost::PrintWrite(std::string_view bytes) {
     if (!printerOnline_) return kPrinterOfflineError;
-    printed_ += bytes;
+    printJob_ += bytes;
+    printJobOpen_ = true;
     return 0;
 }
+
+int HeadlessHost::PrintEnd() {
+    if (!printJobOpen_) return 0;
+    if (!printerOnline_) return kPrinterOfflineError;
+    printed_ += printJob_;
+    ++printJobs_;
+    PrintCancel();
+    return 0;
+}
+
+void HeadlessHost::PrintCancel() {
+    printJob_.clear();
+    printJobOpen_ = false;
+}
+
+int HeadlessHost::PrinterReady() { return printerOnline_ ? 0 : kPrinterOfflineError; }
 
 void HeadlessHost::Dump() { dumps_ += DumpScreen(screen); }
 

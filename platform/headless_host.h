@@ -26,7 +26,10 @@ public:
     std::int64_t TimeOfDayMs() override;
     void Pause(int ms) override { now_ += ms; }
     void Tone(int freq, int ticks, bool audible) override;
-    int Print(std::string_view bytes) override;
+    int PrintWrite(std::string_view bytes) override;
+    int PrintEnd() override;
+    void PrintCancel() override;
+    int PrinterReady() override;
     bool Monochrome() const override { return options_.monochrome; }
     int NativeColumns() const override { return options_.nativeColumns; }
     void Dump() override;
@@ -34,7 +37,9 @@ public:
     // What the run produced.
     const std::string& Dumps() const { return dumps_; }
     const std::string& Tones() const { return tones_; }
+    // Every job handed over, one after another, and how many there were.
     const std::string& Printed() const { return printed_; }
+    int PrintJobs() const { return printJobs_; }
     std::int64_t NowMs() const { return now_; }
     // Error code an offline printer answers with (DOS "device fault").
     static constexpr int kPrinterOfflineError = 25;
@@ -60,6 +65,9 @@ private:
     std::int64_t clockSetAt_ = 0;
     bool printerOnline_ = true;
     std::string dumps_, tones_, printed_;
+    std::string printJob_;
+    bool printJobOpen_ = false;
+    int printJobs_ = 0;
 };
 
 // The dump of a screen: a header line, the glyph rows, the attribute rows.

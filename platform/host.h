@@ -49,8 +49,27 @@ public:
     // `audible`: false for the clock's click, which a terminal does not sound.
     virtual void Tone(int freq, int ticks, bool audible) = 0;
 
-    // Sends bytes to the printer. Returns 0, or a DOS error code when it refuses.
-    virtual int Print(std::string_view bytes) = 0;
+    // Printing. Everything a program prints from its first PrintWrite to PrintEnd
+    // is one job, one printout, handed over whole: one `lp` job, or one append to
+    // the --printer file. Bytes pass untouched (line ends, form feeds, any byte),
+    // and a job may be long: it waits outside the program's memory.
+    //
+    // PrintWrite adds bytes to the job, opening one if none is open. 0, or a DOS
+    // error code when the printer cannot take them now (the command cannot be
+    // started, the file cannot be opened, the headless printer is offline): the
+    // bytes are then not in the job; send them again or give up with PrintCancel.
+    // Whether the printer is there is asked when a job opens and after a refusal.
+    virtual int PrintWrite(std::string_view bytes) = 0;
+    // Hands the open job over. 0, or a DOS error code when the printer refuses it
+    // (the command exits with a failure status or cannot be started, the file
+    // cannot be written): the job then stays open and whole, for PrintEnd to hand
+    // over again or PrintCancel to give up. With no job open: 0, nothing done.
+    virtual int PrintEnd() = 0;
+    // Drops the open job: nothing of it is printed.
+    virtual void PrintCancel() = 0;
+    // 0 when a job could be handed over now, else the DOS error code PrintWrite
+    // would give: the printer's status, asked without printing anything.
+    virtual int PrinterReady() = 0;
 
     // A monochrome display (NO_COLOR, a terminal without colours, --mono).
     virtual bool Monochrome() const = 0;

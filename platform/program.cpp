@@ -30,7 +30,10 @@ void Usage(std::ostream& out, const ProgramInfo& info) {
         << "  --headless SCRIPT  run without a terminal, keys from SCRIPT ('-' for standard input)\n"
         << "  --dump FILE        headless: write screen dumps to FILE (default standard output)\n"
         << "  --tones FILE       headless: log every tone to FILE\n"
-        << "  --printer FILE     send printed output to FILE (default: the 'lp' command)\n"
+        << "  --printer FILE     append each printout to FILE\n"
+        << "  --printer '|COMMAND ARGS'\n"
+        << "                     give each printout to COMMAND on its standard input\n"
+        << "                     (run without a shell; default: '|lp')\n"
         << "  --mono             draw as a monochrome display\n";
     if (info.takesColumns) out << "  --columns 40|80    choose the 40- or 80-column layout\n";
     out << "  --help             show this help and exit\n"
@@ -60,6 +63,15 @@ std::optional<std::string> Parse(int argc, char** argv, const ProgramInfo& info,
         } else if (a.size() > 1 && a[0] == '-' && a != "-") return "unknown option " + a;
         else o.args.operands.push_back(a);
     }
+    if (o.printer) {
+        try {
+            ParsePrinterDestination(*o.printer);
+        } catch (const std::invalid_argument& e) {
+            return e.what();
+        }
+    }
+    if (o.printer && o.headless && o.printer->front() == '|')
+        return "a headless run prints into a file: --printer FILE";
     if (info.operands.empty() && !o.args.operands.empty())
         return "unexpected argument " + o.args.operands.front();
     return std::nullopt;
@@ -122,7 +134,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         if (o.headless) return RunHeadless(o, body);
         TerminalOptions to;
         to.forceMonochrome = o.mono;
-        if (o.printer) to.printerFile = *o.printer;
+        if (o.printer) to.printer = ParsePrinterDestination(*o.printer);
         int status = 0;
         {
             auto host = MakeTerminalHost(to);

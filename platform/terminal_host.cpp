@@ -152,7 +152,10 @@ public:
     std::int64_t TimeOfDayMs() override;
     void Pause(int ms) override;
     void Tone(int, int ticks, bool audible) override { bell_ = bell_ || (audible && ticks > 0); }
-    int Print(std::string_view bytes) override { return PrintTo(printer_, bytes); }
+    int PrintWrite(std::string_view bytes) override;
+    int PrintEnd() override { return PrintJobHandOver(printer_, job_); }
+    void PrintCancel() override { PrintJobDrop(job_); }
+    int PrinterReady() override { return platform::PrinterReady(printer_); }
     bool Monochrome() const override { return traits_.monochrome; }
     int NativeColumns() const override { return Size().second; }
 
@@ -179,6 +182,8 @@ private:
     TerminalTraits traits_;
     bool allowDoubleWidth_;
     PrinterDestination printer_;
+    PrintJob job_;
+    bool printerRefused_ = false;  // the last write was refused: ask again before the next
     bool ownsOut_;
     bool entered_ = false;
     bool pendingEnter_ = false;  // resumed in the background: enter when foreground
@@ -199,8 +204,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
     : traits_(DetectTerminalTraits(ReadEnvironment(), options.forceMonochrome)),
       allowDoubleWidth_(options.allowDoubleWidth),
       ownsOut_(ownsOut) {
-    printer_.file = options.printerFile;
-    printer_.command = options.printerCommand;
+    printer_ = options.printer;
     render_.color = traits_.monochrome ? ColorMode::Monochrome
                     : traits_.trueColor ? ColorMode::TrueColor
                                         : ColorMode::Sixteen;
@@ -244,6 +248,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
 
 TerminalHost::~TerminalHost() {
     Leave();
+    PrintJobDrop(job_);
     std::size_t i = 0;
     for (int sig : kEndingSignals) ::sigaction(sig, &oldActions_[i++], nullptr);
     for (int sig : kCrashSignals) ::sigaction(sig, &oldActions_[i++], nullptr);
@@ -423,6 +428,17 @@ bool TerminalHost::WaitInput(int timeoutMs) {
         Pump(static_cast<int>(wait), true);
         Present();  // repaints after a resize or a resume
     }
+}
+
+int TerminalHost::PrintWrite(std::string_view bytes) {
+    if (job_.fd < 0 || printerRefused_) {
+        int e = platform::PrinterReady(printer_);
+        printerRefused_ = e != 0;
+        if (e) return e;
+    }
+    int e = PrintJobAppend(job_, bytes);
+    printerRefused_ = e != 0;
+    return e;
 }
 
 void TerminalHost::DiscardTypeAhead() {

@@ -5,17 +5,16 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/printer.h"
 
 namespace platform {
 
 struct TerminalOptions {
     bool forceMonochrome = false;   // --mono
-    // Where printed bytes go: appended to this file, or, when empty, piped to `lp`.
-    std::string printerFile;
+    // Where printed jobs go: appended to a file, or piped to a command (`lp`).
+    PrinterDestination printer;
     // Double-width rows for a 40-column picture where the terminal draws them.
     bool allowDoubleWidth = true;
-    // The program printed bytes are piped to when there is no printer file (no shell).
-    std::string printerCommand = "lp";
 };
 
 // What the terminal can draw, judged from the environment alone (no programs run).

@@ -48,13 +48,27 @@ TEST(HeadlessScript, ClockSetsTheTimeOfDay) {
     EXPECT_EQ(platform::FormatTimeOfDay(h.TimeOfDayMs()), "00:00:00");
 }
 
-TEST(HeadlessScript, PrinterAndTonesAreRecorded) {
-    HeadlessHost h("printer offline\ntype x\nprinter online\ntype y\n");
+TEST(HeadlessScript, PrintedJobsAndTonesAreRecorded) {
+    HeadlessHost h("printer offline\ntype x\nprinter online\ntype y\nprinter offline\ntype z\n"
+                   "printer online\ntype w\n");
     EXPECT_EQ(h.PollKey(), "x");
-    EXPECT_EQ(h.Print("lost"), HeadlessHost::kPrinterOfflineError);
+    EXPECT_EQ(h.PrinterReady(), HeadlessHost::kPrinterOfflineError);
+    EXPECT_EQ(h.PrintWrite("lost"), HeadlessHost::kPrinterOfflineError);
     EXPECT_EQ(h.PollKey(), "y");
-    EXPECT_EQ(h.Print("kept\r\n"), 0);
-    EXPECT_EQ(h.Printed(), "kept\r\n");
+    EXPECT_EQ(h.PrinterReady(), 0);
+    EXPECT_EQ(h.PrintWrite("kept\r\n"), 0);
+    EXPECT_EQ(h.PrintWrite("\f"), 0);
+    EXPECT_EQ(h.Printed(), "") << "nothing is printed before the job is handed over";
+    EXPECT_EQ(h.PollKey(), "z");
+    EXPECT_EQ(h.PrintEnd(), HeadlessHost::kPrinterOfflineError) << "a refused job stays whole";
+    EXPECT_EQ(h.PollKey(), "w");
+    EXPECT_EQ(h.PrintEnd(), 0);
+    EXPECT_EQ(h.PrintEnd(), 0) << "no job open: nothing to do";
+    EXPECT_EQ(h.PrintWrite("dropped"), 0);
+    h.PrintCancel();
+    EXPECT_EQ(h.PrintEnd(), 0);
+    EXPECT_EQ(h.Printed(), "kept\r\n\f");
+    EXPECT_EQ(h.PrintJobs(), 1);
     h.Tone(400, 1, true);
     h.Tone(2000, 0, false);
     EXPECT_EQ(h.Tones(), "400 1\n2000 0\n");

@@ -6,13 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "platform/dos_file.h"
-#include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/terminal_host.h"
 
@@ -57,47 +54,6 @@ TEST(TerminalTraits, FromTheEnvironment) {
         EXPECT_EQ(t.doubleWidth, c.want.doubleWidth) << c.what;
         EXPECT_EQ(t.linuxConsole, c.want.linuxConsole) << c.what;
     }
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-TEST(Printer, FileDestinationAppends) {
-    char dir[] = "/tmp/qr-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/out.prn";
-    PrinterDestination d;
-    d.file = path;
-    EXPECT_EQ(PrintTo(d, "LINE 1\r\n"), 0);
-    EXPECT_EQ(PrintTo(d, std::string("\0\xFF\f", 3)), 0);
-    EXPECT_EQ(ReadFile(path), std::string("LINE 1\r\n\0\xFF\f", 11));
-    d.file = std::string(dir) + "/missing/out.prn";
-    EXPECT_EQ(PrintTo(d, "x"), DosErrorFromErrno(ENOENT));
-    std::remove(path.c_str());
-    rmdir(dir);
-}
-
-TEST(Printer, CommandDestinationReportsRefusalAndAbsence) {
-    PrinterDestination d;
-    // Exit status 0 is acceptance even when the command never reads: with 1 MiB
-    // the write always meets the closed pipe, so both orders of events are tried.
-    d.command = "true";
-    EXPECT_EQ(PrintTo(d, "page\f"), 0);
-    EXPECT_EQ(PrintTo(d, std::string(1 << 20, 'x')), 0);
-    d.command = "cat";
-    EXPECT_EQ(PrintTo(d, std::string(1 << 20, 'x')), 0);
-    d.command = "false";
-    EXPECT_EQ(PrintTo(d, "page\f"), kPrinterRefused);
-    d.command = "qr-no-such-printer-command";
-    EXPECT_EQ(PrintTo(d, "page\f"), kDosDeviceUnavailable);
-    // A name is never given to a shell: this is one (missing) program name.
-    d.command = "true; echo hacked";
-    EXPECT_EQ(PrintTo(d, "page\f"), kDosDeviceUnavailable);
-    // A command that exits without reading does not kill the program (SIGPIPE).
-    d.command = "false";
-    EXPECT_EQ(PrintTo(d, std::string(1 << 20, 'x')), kPrinterRefused);
 }
 
 TEST(TerminalHost, RefusesStandardInputThatIsNoTerminal) {

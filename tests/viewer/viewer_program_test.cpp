@@ -116,7 +116,10 @@ public:
     std::int64_t TimeOfDayMs() override { return inner_.TimeOfDayMs(); }
     void Pause(int ms) override { inner_.Pause(ms); }
     void Tone(int freq, int ticks, bool audible) override { inner_.Tone(freq, ticks, audible); }
-    int Print(std::string_view bytes) override { return inner_.Print(bytes); }
+    int PrintWrite(std::string_view bytes) override { return inner_.PrintWrite(bytes); }
+    int PrintEnd() override { return inner_.PrintEnd(); }
+    void PrintCancel() override { inner_.PrintCancel(); }
+    int PrinterReady() override { return inner_.PrinterReady(); }
     bool Monochrome() const override { return false; }
     int NativeColumns() const override { return 80; }
 
