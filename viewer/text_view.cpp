@@ -3,7 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "platform/key_names.h"
 #include "viewer/document_files.h"
+#include "viewer/help_pages.h"
 #include "viewer/keyboard.h"
 #include "viewer/page_drawing.h"
 #include "viewer/screen_services.h"
@@ -124,7 +126,14 @@ void OpenTopic(Viewer& v, std::size_t entry) {
         DiscardTypeAhead(v);
         platform::KeyText key = ReadKey(v, BreakCheck::On);
         if (key == platform::KeyText(1, 27)) return;
-        if (key.size() == 1) MoveText(v, key[0]);
+        if (key == platform::ExtendedKey(platform::kScanF1)) {
+            // Help fills the page area, so a page showing the end says so again.
+            ShowHelp(v, HelpFrom::TextView);
+            ColourPage(v, ScreenKind::Text);
+            DrawText(v);
+        } else if (key.size() == 1) {
+            MoveText(v, key[0]);
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/key_names.h"
+#include "viewer/colour_keys.h"
 #include "viewer/document_files.h"
+#include "viewer/help_pages.h"
 #include "viewer/keyboard.h"
 #include "viewer/page_drawing.h"
 #include "viewer/screen_services.h"
@@ -45,16 +47,36 @@ void Select(Viewer& v, const TopicSpan& t) {
     v.list.topicEnd = t.end;
 }
 
-enum class ListKey { Leave, Next, Previous, NextPage, PreviousPage, Open };
+enum class ListKey { Leave, Next, Previous, NextPage, PreviousPage, Open, Help, TextColour, TopicColour,
+                     BackgroundColour };
 
-const std::array<std::pair<platform::KeyText, ListKey>, 6> kListKeys = {{
+const std::array<std::pair<platform::KeyText, ListKey>, 10> kListKeys = {{
     {platform::KeyText(1, 27), ListKey::Leave},
     {platform::KeyText(1, '2'), ListKey::Next},
     {platform::KeyText(1, '8'), ListKey::Previous},
     {platform::KeyText(1, '3'), ListKey::NextPage},
     {platform::KeyText(1, '9'), ListKey::PreviousPage},
     {platform::KeyText(1, 13), ListKey::Open},
+    {platform::ExtendedKey(platform::kScanF1), ListKey::Help},
+    {platform::ExtendedKey(platform::kScanF5), ListKey::TextColour},
+    {platform::ExtendedKey(platform::kScanF7), ListKey::TopicColour},
+    {platform::ExtendedKey(platform::kScanF9), ListKey::BackgroundColour},
 }};
+
+// The keys that work whether or not the contents hold a topic entry.
+bool NeedsNoTopic(ListKey key) {
+    return key == ListKey::Help || key == ListKey::TextColour || key == ListKey::TopicColour ||
+           key == ListKey::BackgroundColour;
+}
+
+// F5, F7, F9: the colours change and the whole page shows them at once; nothing on a
+// monochrome display.
+bool StepColour(Viewer& v, ColourKey which) {
+    if (v.monochrome) return false;
+    ChangeColour(v.colours, which);
+    ColourPage(v, ScreenKind::TopicList);
+    return true;
+}
 
 std::optional<ListKey> ListKeyOf(const platform::KeyText& key) {
     for (const auto& [text, action] : kListKeys)
@@ -165,7 +187,7 @@ int ShowTopicList(Viewer& v) {
             return 0;
         }
         // Without any entry there is nothing to move to or open.
-        if (!key || !v.list.hasTopic) {
+        if (!key || (!v.list.hasTopic && !NeedsNoTopic(*key))) {
             redraw = false;
             continue;
         }
@@ -188,6 +210,13 @@ int ShowTopicList(Viewer& v) {
                 OpenTopic(v, v.list.selectedEntry);
                 ColourPage(v, ScreenKind::TopicList);
                 break;
+            case ListKey::Help:
+                ShowHelp(v, HelpFrom::TopicList);
+                ColourPage(v, ScreenKind::TopicList);
+                break;
+            case ListKey::TextColour: redraw = StepColour(v, ColourKey::Text); break;
+            case ListKey::TopicColour: redraw = StepColour(v, ColourKey::Topic); break;
+            case ListKey::BackgroundColour: redraw = StepColour(v, ColourKey::Background); break;
             case ListKey::Leave: break;
         }
     }

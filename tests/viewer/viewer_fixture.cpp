@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/cp437.h"
@@ -70,9 +71,10 @@ void Load(Rig& rig, const TempDir& dir, const std::string& name) {
     if (result != viewer::LoadResult::Loaded) throw std::runtime_error("fixture document did not load");
 }
 
-RunResult RunPagelamp(const std::vector<std::string>& operands, std::string_view script, int columns) {
+RunResult RunPagelamp(const std::vector<std::string>& operands, std::string_view script, int columns, bool mono) {
     platform::HeadlessOptions o;
     o.nativeColumns = columns;
+    o.monochrome = mono;
     platform::HeadlessHost host(script, o);
     platform::ProgramArgs args;
     args.operands = operands;
@@ -84,11 +86,31 @@ RunResult RunPagelamp(const std::vector<std::string>& operands, std::string_view
     }
     r.dumps = host.Dumps();
     r.tones = host.Tones();
+    r.printed = host.Printed();
     for (int row = 1; row <= host.screen.rows; ++row) {
         for (int c = 1; c <= host.screen.cols; ++c) r.lastScreen += char(platform::ScreenAt(host.screen, row, c).ch);
         r.lastScreen += '\n';
     }
     return r;
+}
+
+std::vector<Dump> ParseDumps(const std::string& dumps) {
+    std::vector<Dump> result;
+    std::istringstream in(dumps);
+    std::string header;
+    while (std::getline(in, header)) {
+        std::istringstream words(header);
+        std::string word;
+        int rows = 0;
+        if (!(words >> word >> rows) || word != "screen") throw std::runtime_error("not a dump: " + header);
+        Dump d;
+        d.rows.resize(std::size_t(rows));
+        d.attrs.resize(std::size_t(rows));
+        for (auto& row : d.rows) std::getline(in, row);
+        for (auto& row : d.attrs) std::getline(in, row);
+        result.push_back(std::move(d));
+    }
+    return result;
 }
 
 std::vector<std::string> TextRows(const Rig& rig) {

@@ -62,8 +62,16 @@ struct RunResult {
     std::string dumps;
     std::string tones;
     std::string lastScreen;  // rows joined with "\n"
+    std::string printed;
 };
-RunResult RunPagelamp(const std::vector<std::string>& operands, std::string_view script, int columns = 80);
+RunResult RunPagelamp(const std::vector<std::string>& operands, std::string_view script, int columns = 80,
+                      bool mono = false);
+
+// One headless dump: the rows as UTF-8 glyphs, the attributes as two hex digits a cell.
+struct Dump {
+    std::vector<std::string> rows, attrs;
+};
+std::vector<Dump> ParseDumps(const std::string& dumps);
 
 // Lines of the text band (columns first..last) of rows 1..23, right blanks trimmed.
 std::vector<std::string> TextRows(const Rig& rig);
