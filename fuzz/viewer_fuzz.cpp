@@ -23,6 +23,8 @@ constexpr std::string_view kKeys[] = {
     "Down", "Up", "PgDn", "PgUp", "Left", "Right", "Home", "End", "Enter", "Enter",
     "code:49", "code:50", "code:51", "code:52", "code:53", "code:54", "code:55", "code:56", "code:57",
     "F1", "F2", "F4", "F5", "F6", "F7", "F9", "Tab", "code:120", "Esc", "code:3",
+    // Finding text: "/", Ctrl+F, "n", and a few letters and edits for the field.
+    "code:47", "code:6", "code:110", "code:97", "code:101", "Backspace",
 };
 constexpr std::size_t kMaxKeys = 300;
 

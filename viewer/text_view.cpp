@@ -9,6 +9,7 @@
 #include "viewer/keyboard.h"
 #include "viewer/page_drawing.h"
 #include "viewer/screen_services.h"
+#include "viewer/text_search.h"
 #include "viewer/viewer_texts.h"
 
 namespace viewer {
@@ -18,6 +19,7 @@ constexpr std::uint8_t kLf = 10, kCr = 13, kHeadingMark = '~';
 constexpr std::int64_t kHeadingLead = 48;  // the heading is looked for from this far before the offset
 constexpr std::int64_t kRefillMargin = 2000;
 constexpr int kScreenLines = 23;
+constexpr char kFind = '/', kCtrlF = 6, kFindAgain = 'n';
 
 void DrawText(Viewer& v) {
     const TextWindow& w = v.window;
@@ -120,18 +122,34 @@ bool BeginTopic(Viewer& v, std::size_t entry) {
     return true;
 }
 
+void ShowTextFrom(Viewer& v, std::int64_t offset) {
+    LoadWindow(v, offset);
+    v.text.topLine = 0;
+    v.endReached = EndState::No;
+    DrawText(v);
+}
+
+void RedrawText(Viewer& v) {
+    ColourPage(v, ScreenKind::Text);
+    DrawText(v);
+}
+
 void OpenTopic(Viewer& v, std::size_t entry) {
     if (!BeginTopic(v, entry)) return;
     for (;;) {
         DiscardTypeAhead(v);
         platform::KeyText key = ReadKey(v, BreakCheck::On);
+        UncoverLegend(v);
         if (key == platform::KeyText(1, 27)) return;
         if (key == platform::ExtendedKey(platform::kScanF1)) {
             // Help fills the page area, so a page showing the end says so again.
             ShowHelp(v, HelpFrom::TextView);
-            ColourPage(v, ScreenKind::Text);
-            DrawText(v);
-        } else if (key.size() == 1) {
+            RedrawText(v);
+        } else if (key.size() != 1) {
+            continue;
+        } else if (key[0] == kFind || key[0] == kCtrlF || key[0] == kFindAgain) {
+            if (!SearchFromView(v, key[0] == kFindAgain ? SearchKey::Again : SearchKey::Ask)) return;
+        } else {
             MoveText(v, key[0]);
         }
     }

@@ -98,6 +98,16 @@ struct PrintMarks {
     DocumentPosition start, end;
 };
 
+// Finding text in the text view.
+struct SearchState {
+    std::string needle;             // the text last asked for
+    bool hitShown = false;          // the last hit's line is still the first row
+    DocumentPosition shownTop;      // that first row's place
+    DocumentPosition hit;           // where the last hit begins
+    std::int64_t hitLineStart = 0;  // the start of the line holding it
+    bool legendCovered = false;     // row 25 holds the field or a miss
+};
+
 struct Viewer {
     platform::Host* host = nullptr;
     Layout layout = kLayout80;
@@ -111,6 +121,7 @@ struct Viewer {
     TopicListState list;
     TextViewState text;
     PrintMarks marks;
+    SearchState search;
 };
 
 // Ctrl+C at a wait that honours the break key: unwinds to the program's top.

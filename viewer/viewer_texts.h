@@ -18,5 +18,8 @@ inline constexpr std::string_view kNoContents = ".CON file not found or not spec
 inline constexpr std::string_view kNotFound = " not found.  Press any key when corrected.";
 inline constexpr std::string_view kInsertDiskette = "Insert Diskette ";
 inline constexpr std::string_view kPressEnter = "Press Enter when ready.";
+// Finding text in the text view, on row 25.
+inline constexpr std::string_view kFindLabel = "Find: ";
+inline constexpr std::string_view kSearchMiss = "Not found: ";
 
 }  // namespace viewer

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real pagelamp in a real terminal (tmux) on the shipped sample document: the topic
-# list, the text view, a volume change, the end of the text, leaving, the break key, a
-# missing contents file and the 40-column layout; the terminal settings come back each time.
+# list, the text view, help pages, finding text, a volume change, the end of the text,
+# leaving, the break key, a missing contents file and the 40-column layout; the terminal
+# settings come back each time.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -75,6 +76,37 @@ key Right
 wait_row 1 "                    Moving through the list"
 key Up
 wait_row 2 "                    Moving through the list"
+key F1
+wait_for "Displaying Topics"
+wait_for "More Help                 Esc-Text"
+key Enter
+wait_for "Locating Topics"
+key Escape
+wait_row 2 "                    Moving through the list"
+# Finding text: "/" opens the field; the hit on volume B asks for its diskette.
+key /
+wait_for "Find:"
+tm send-keys -t pl -l "ORDINARY english"
+wait_for "Find: ORDINARY english"
+key Enter
+wait_for "Insert Diskette B"
+key Enter
+wait_row 1 "                    ordinary English text, in per cent."
+key n
+wait_for "Not found: ORDINARY english"
+key Escape
+wait_row 6 "                    >Starting the viewer"
+# The search left volume B in the drive: the topic on A asks for it back.
+key Enter
+wait_for "Insert Diskette A"
+key Enter
+wait_row 1 "                    Starting the viewer"
+key Escape
+wait_row 6 "                    >Starting the viewer"
+key F1
+wait_for "Selecting Topics"
+key Enter
+wait_for "Printing Topics"
 key Escape
 wait_row 6 "                    >Starting the viewer"
 key PgDn

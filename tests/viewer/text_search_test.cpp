@@ -1,0 +1,214 @@
+// Finding text in the text view: the field, hits across window loads, block edges and
+// volumes, "n" for the next hit, and misses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/text_search.h"
+
+using namespace viewer;
+using viewer_test::Dump;
+using viewer_test::Lines;
+using viewer_test::LookupBytes;
+using viewer_test::ParseDumps;
+using viewer_test::Rig;
+using viewer_test::RunPagelamp;
+using viewer_test::RunResult;
+using viewer_test::TempDir;
+using viewer_test::VolumeBuilder;
+
+namespace {
+
+std::vector<std::string> NumberedLines(int n) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i) + std::string(i % 23, '.'));
+    return lines;
+}
+
+// Row `row` of a dump from column 21 on, blanks at the right dropped.
+std::string Band(const Dump& d, int row) {
+    std::string s = d.rows[std::size_t(row - 1)].substr(20);
+    return s.erase(s.find_last_not_of(' ') + 1);
+}
+
+const std::string kLegend = "F1-Help    Use ↓,↑,◄-,-►    Esc-Topics";
+
+struct FindCase {
+    const char* what;
+    std::string volume;  // the text, without its end-of-file mark
+    std::string needle;
+    std::int64_t from;
+    std::int64_t offset;     // -1: not found
+    std::int64_t lineStart;
+};
+
+TEST(FindText, FindsTextAnywhereInTheVolumeIgnoringLetterCaseButNeverTheEndMark) {
+    // 10240 bytes are one block: a text may lie across two.
+    const std::string filler = std::string(10235, 'x') + "\r\n";  // ends at 10237
+    const std::vector<FindCase> cases = {
+        {"at the start", "Needle here\r\n", "nEEDLE", 0, 0, 0},
+        {"on a later line", "one\r\ntwo NEEDLE\r\n", "needle", 0, 9, 5},
+        {"from the middle of a line", "needle needle\r\n", "needle", 1, 7, 0},
+        {"across the block edge", filler + "abneedle\r\n", "needle", 0, 10239, 10237},
+        {"right after the block edge", filler + "abcneedle\r\n", "needle", 0, 10240, 10237},
+        {"line start in the block before", filler + "abc\r\n" + std::string(20000, 'y') + "needle", "needle", 0,
+         30242, 10242},
+        {"ending on the last text byte", "abc\r\nneedle", "needle", 0, 5, 5},
+        {"the end mark is no text", "abc\r\nneedl", "needle", 0, -1, 0},
+        {"behind the start", "needle\r\n", "needle", 1, -1, 0},
+        {"longer than the volume", "ab", "abc", 0, -1, 0},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("DOC.CON", "x\x1a");
+        dir.Write("DOC.LUT", LookupBytes('A', 0));
+        // The end mark is "e": a match may not use it.
+        dir.Write("DOC.DCA", c.volume + "e");
+        Rig rig;
+        viewer_test::Load(rig, dir);
+        SearchOutcome o = FindText(rig.v, c.from, 0, c.needle);
+        if (c.offset < 0) {
+            EXPECT_EQ(o.end, SearchEnd::Missed);
+            continue;
+        }
+        ASSERT_EQ(o.end, SearchEnd::Found);
+        EXPECT_EQ(o.hit.letter, 'A');
+        EXPECT_EQ(o.hit.offset, c.offset);
+        EXPECT_EQ(o.hit.lineStart, c.lineStart);
+    }
+}
+
+// One volume of 3000 numbered lines (about 75 KB: many windows).
+struct LongDoc {
+    TempDir dir;
+    std::string path = (dir.path() / "DOC").string();
+    LongDoc() {
+        VolumeBuilder a;
+        a.Topic("Only", NumberedLines(3000));
+        dir.Write("DOC.CON", Lines({"Only ..... 1"}) + "\x1a");
+        dir.Write("DOC.LUT", LookupBytes('A', 0));
+        dir.Write("DOC.DCA", a.File());
+    }
+};
+
+TEST(Search, FindsFromThePageOnAcrossWindowLoadsAndNFindsTheNextHit) {
+    LongDoc doc;
+    RunResult r = RunPagelamp({doc.path}, "key Enter\ntype /\ntype LINE 12\ndump\nkey Enter\ndump\n"
+                                          "type n\ndump\ntype n\ndump\n"
+                                          "key code:6\ntype Line 2999.\nkey Enter\ndump\ntype 8\ndump\n");
+    std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 6u);
+    EXPECT_EQ(d[0].rows[24], std::string(20, ' ') + "Find: LINE 12" + std::string(47, ' '));
+    EXPECT_EQ(Band(d[1], 1), "line 12............");
+    EXPECT_EQ(Band(d[1], 2), "line 13.............");
+    EXPECT_EQ(Band(d[1], 25), kLegend);
+    EXPECT_EQ(Band(d[2], 1), "line 120" + std::string(120 % 23, '.'));
+    EXPECT_EQ(Band(d[3], 1), "line 121" + std::string(121 % 23, '.'));
+    EXPECT_EQ(Band(d[4], 1), "line 2999" + std::string(2999 % 23, '.'));
+    EXPECT_EQ(Band(d[5], 1), "line 2998" + std::string(2998 % 23, '.')) << "the view reads on from there";
+    EXPECT_EQ(r.tones, "800 4\n") << "the page of line 2999 shows the end of the text";
+}
+
+TEST(Search, TheFieldEditsAndEscCancels) {
+    LongDoc doc;
+    RunResult r = RunPagelamp({doc.path}, "key Enter\ntype /\ntype line 7x\nkey Backspace\ndump\nkey Esc\ndump\n"
+                                          "type /\nkey Enter\ndump\n"
+                                          "type /\ntype line 7\nkey Enter\ndump\ntype /\nkey Enter\ndump\n");
+    std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 5u);
+    EXPECT_EQ(Band(d[0], 25), "Find: line 7");
+    EXPECT_NE(r.dumps.find("cursor 25 33 on"), std::string::npos) << "the cursor stands after the text";
+    EXPECT_EQ(Band(d[1], 1), "Only") << "Esc: nothing moved";
+    EXPECT_EQ(Band(d[1], 25), kLegend);
+    EXPECT_EQ(Band(d[2], 1), "Only") << "an empty field with nothing asked before does nothing";
+    EXPECT_EQ(Band(d[3], 1), "line 7.......");
+    EXPECT_EQ(Band(d[4], 1), "line 70" + std::string(70 % 23, '.')) << "an empty field asks again";
+}
+
+// DOC over three volumes: One and Two on A, Three on B, Four on C.
+struct ThreeVolumes {
+    TempDir dir;
+    std::string path = (dir.path() / "DOC").string();
+    ThreeVolumes() {
+        VolumeBuilder a, b, c;
+        std::vector<std::string> one = {"first text"};
+        for (int i = 0; i < 30; ++i) one.push_back("and more");
+        a.Topic("One", one);
+        a.Topic("Two", {"more text"});
+        b.Topic("Three", {"third text"});
+        c.Topic("Four", {"some lines", "then the treasure", "and the end"});
+        dir.Write("DOC.CON", Lines({"One ..... 1", "Two ..... 2", "Three ... 3", "Four .... 4"}) + "\x1a");
+        dir.Write("DOC.LUT", LookupBytes('A', a.offsets[0]) + LookupBytes('A', a.offsets[1]) +
+                                 LookupBytes('B', b.offsets[0]) + LookupBytes('C', c.offsets[0]));
+        dir.Write("DOC.DCA", a.File());
+        dir.Write("DOC.DCB", b.File());
+        dir.Write("DOC.DCC", c.File());
+    }
+};
+
+bool Shows(const Dump& d, const std::string& text) {
+    for (const auto& row : d.rows)
+        if (row.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(Search, GoesOnThroughTheFollowingVolumesAskingForEachDiskette) {
+    ThreeVolumes doc;
+    RunResult r = RunPagelamp({doc.path}, "key Enter\ntype /\ntype Treasure\nkey Enter\ndump\nkey Enter\ndump\n"
+                                          "key Enter\ndump\ntype 4\ndump\ntype n\ndump\n");
+    std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 5u);
+    EXPECT_TRUE(Shows(d[0], "Insert Diskette B"));
+    EXPECT_TRUE(Shows(d[1], "Insert Diskette C"));
+    EXPECT_EQ(Band(d[2], 1), "then the treasure");
+    EXPECT_EQ(Band(d[2], 2), "and the end");
+    EXPECT_EQ(Band(d[3], 1), "Four") << "the view reads volume C";
+    // "n" with the view moved: from its first row, which finds the same line again.
+    EXPECT_EQ(Band(d[4], 1), "then the treasure");
+}
+
+TEST(Search, AMissSaysSoWithABeepAndLeavesThePageWhereItWas) {
+    ThreeVolumes doc;
+    // Within volume C, the last one: no diskette is asked for.
+    RunResult r = RunPagelamp({doc.path}, "key Down\nkey Down\nkey Down\nkey Enter\nkey Enter\ndump\ntype /\ntype zebra\n"
+                                          "key Enter\ndump\ntype 5\ndump\n");
+    std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(Band(d[1], 25), "Not found: zebra");
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(d[1].rows[std::size_t(row - 1)], d[0].rows[std::size_t(row - 1)]);
+    EXPECT_EQ(d[1].attrs, d[0].attrs);
+    EXPECT_EQ(r.tones, "800 4\n800 4\n") << "the end of the text, then the miss";
+    EXPECT_EQ(d[2].rows, d[0].rows) << "the next key puts the legend back";
+}
+
+TEST(Search, AMissAcrossVolumesAsksForTheViewsOwnDisketteBack) {
+    ThreeVolumes doc;
+    const std::string toSearch = "key Enter\ndump\ntype /\ntype zebra\nkey Enter\nkey Enter\nkey Enter\ndump\n";
+    RunResult r = RunPagelamp({doc.path}, toSearch + "key Enter\ndump\ntype 2\ndump\n");
+    std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_TRUE(Shows(d[1], "Insert Diskette A"));
+    EXPECT_EQ(Band(d[2], 25), "Not found: zebra");
+    for (int row = 1; row <= 23; ++row) EXPECT_EQ(d[2].rows[std::size_t(row - 1)], d[0].rows[std::size_t(row - 1)]);
+    EXPECT_EQ(Band(d[3], 1), "first text") << "volume A is read again";
+
+    // Esc when asked for volume A back: the view cannot go on, the topic list comes back.
+    RunResult lost = RunPagelamp({doc.path}, toSearch + "key Esc\ndump\n");
+    std::vector<Dump> l = ParseDumps(lost.dumps);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[2].rows[0].substr(20, 5), ">One ");
+}
+
+TEST(Search, EscAtADiskPromptStopsTheSearchQuietly) {
+    ThreeVolumes doc;
+    RunResult r = RunPagelamp({doc.path}, "key Enter\ndump\ntype /\ntype treasure\nkey Enter\nkey Esc\ndump\n");
+    std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[1].rows, d[0].rows);
+    EXPECT_EQ(r.tones, "") << "no miss";
+}
+
+}  // namespace

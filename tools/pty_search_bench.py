@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Times one search in a pager running under a pseudo-terminal of 80 x 25: from the
+Enter that ends the search text to the first sign that the hit is on the screen.
+Reports that time and the pager's CPU time for the search.
+
+Usage: pty_search_bench.py NAME END_TEXT START_KEYS SEARCH_KEYS QUIT_KEYS -- COMMAND ARGS...
+  END_TEXT     bytes in the output that say the hit is shown (the page that holds the hit
+               also shows the end of the text: the bell for pagelamp, "(END)" for less)
+  START_KEYS   keys that bring up the first page of text, one at a time
+  SEARCH_KEYS  the search key and the text; Enter is sent after them and timed
+  QUIT_KEYS    keys that leave the pager
+  Keys are Python string literals without their quotes, e.g. "\r" or "\x1b".
+"""
+import ast
+import fcntl
+import os
+import pty
+import select
+import struct
+import sys
+import termios
+import time
+
+
+def read_some(fd, timeout):
+    r, _, _ = select.select([fd], [], [], timeout)
+    if not r:
+        return None
+    try:
+        return os.read(fd, 65536)
+    except OSError:
+        return b""
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def main():
+    sep = sys.argv.index("--")
+    keys = lambda arg: ast.literal_eval('"' + arg + '"').encode("latin-1")
+    name, end_text = sys.argv[1], keys(sys.argv[2])
+    start_keys, search_keys, quit_keys = keys(sys.argv[3]), keys(sys.argv[4]), keys(sys.argv[5])
+    command = sys.argv[sep + 1:]
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.environ["TERM"] = "xterm-256color"
+        os.environ.pop("LESS", None)
+        os.environ.pop("NO_COLOR", None)
+        os.execvp(command[0], command)
+
+    def drain(first_timeout):
+        got = read_some(fd, first_timeout)
+        out = b""
+        while got:
+            out += got
+            got = read_some(fd, 0.05)
+        return out
+
+    drain(5.0)  # the first screen
+    for k in start_keys + search_keys:
+        os.write(fd, bytes([k]))
+        drain(5.0)
+    cpu_before = cpu_seconds(pid)
+    started = time.monotonic()
+    os.write(fd, b"\r")
+    tail = b""
+    while end_text not in tail:
+        got = read_some(fd, 60.0)
+        if not got:
+            sys.exit(f"{name}: the hit never showed")
+        tail = (tail + got)[-4096:]
+    elapsed = time.monotonic() - started
+    cpu = cpu_seconds(pid) - cpu_before
+    for k in quit_keys:
+        os.write(fd, bytes([k]))
+        drain(0.2)
+    while read_some(fd, 0.2):
+        pass
+    _, status, _ = os.wait4(pid, 0)
+    print(f"{name:10s} search to the hit {elapsed * 1000:8.1f} ms  cpu {cpu * 1000:7.0f} ms  "
+          f"exit {os.waitstatus_to_exitcode(status)}")
+
+
+if __name__ == "__main__":
+    main()
