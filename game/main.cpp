@@ -2,12 +2,17 @@
 #include "game/frame.h"
 #include "platform/program.h"
 
+namespace {
+// What a newcomer needs to be solving at once: the starter puzzle collection.
+constexpr std::string_view kStarterFiles[] = {"QUOTES"};
+}  // namespace
+
 int main(int argc, char** argv) {
     const platform::ProgramInfo info{
         QR_COLUMNS == 80 ? "quillriddle" : "quillriddle40", QR_VERSION,
         QR_COLUMNS == 80 ? "QUILL-RIDDLE, the cryptogram puzzle game (80-column Edition)."
                          : "QUILL-RIDDLE, the cryptogram puzzle game (40-column Edition).",
-        "", false};
+        "", false, kStarterFiles};
     return platform::RunProgram(argc, argv, info,
                                 [](platform::Host& host, const platform::ProgramArgs&) { return game::RunGame(host); });
 }

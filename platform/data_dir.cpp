@@ -48,12 +48,21 @@ std::vector<std::string> DataDirectories() {
     return dirs;
 }
 
-std::string FindDataDirectory(std::string_view name) {
-    for (const std::string& dir : DataDirectories()) {
+namespace {
+
+std::string FindIn(std::string_view name, std::size_t first) {
+    const std::vector<std::string> dirs = DataDirectories();
+    for (std::size_t i = first; i < dirs.size(); ++i) {
         std::string path;
-        if (ResolveDosName(name, path, dir) == kDosOk && IsRegularFile(path)) return dir;
+        if (ResolveDosName(name, path, dirs[i]) == kDosOk && IsRegularFile(path)) return dirs[i];
     }
     return {};
 }
+
+}  // namespace
+
+std::string FindDataDirectory(std::string_view name) { return FindIn(name, 0); }
+
+std::string FindShippedDataDirectory(std::string_view name) { return FindIn(name, 1); }
 
 }  // namespace platform

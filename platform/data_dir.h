@@ -17,4 +17,7 @@ std::vector<std::string> DataDirectories();
 // ignored, as for typed file ids); empty when none does.
 std::string FindDataDirectory(std::string_view name);
 
+// The same, passing over the current directory: where the shipped copy is.
+std::string FindShippedDataDirectory(std::string_view name);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/headless_host.h"
+#include "platform/play_dir.h"
 #include "platform/terminal_host.h"
 
 namespace platform {
@@ -18,7 +20,7 @@ namespace {
 
 struct Options {
     std::optional<std::string> headless, dump, tones, printer;
-    bool mono = false, help = false, version = false;
+    bool mono = false, help = false, version = false, playDir = false;
     ProgramArgs args;
 };
 
@@ -36,6 +38,12 @@ void Usage(std::ostream& out, const ProgramInfo& info) {
         << "                     (run without a shell; default: '|lp')\n"
         << "  --mono             draw as a monochrome display\n";
     if (info.takesColumns) out << "  --columns 40|80    choose the 40- or 80-column layout\n";
+    if (!info.starterFiles.empty()) {
+        out << "  --play-dir         start in your play directory, " << PlayDirectory()
+            << ",\n                     made on first run with a copy of";
+        for (std::string_view name : info.starterFiles) out << " " << name;
+        out << "\n";
+    }
     out << "  --help             show this help and exit\n"
         << "  --version          show the version and exit\n";
 }
@@ -52,6 +60,7 @@ std::optional<std::string> Parse(int argc, char** argv, const ProgramInfo& info,
         if (a == "--help") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--mono") o.mono = true;
+        else if (a == "--play-dir" && !info.starterFiles.empty()) o.playDir = true;
         else if (a == "--headless") { if (!value(o.headless)) return a + " needs a value"; }
         else if (a == "--dump") { if (!value(o.dump)) return a + " needs a value"; }
         else if (a == "--tones") { if (!value(o.tones)) return a + " needs a value"; }
@@ -94,6 +103,25 @@ void WriteOutput(const std::optional<std::string>& path, const std::string& text
     }
 }
 
+// Paths on the command line name files where the command was typed, also once
+// the program has moved into the play directory.
+void KeepPathsWhereTyped(Options& o) {
+    const std::string here = std::filesystem::current_path().string();
+    auto anchor = [&](std::optional<std::string>& path) {
+        if (path && !path->empty() && path->front() != '/' && *path != "-") *path = here + "/" + *path;
+    };
+    anchor(o.headless);
+    anchor(o.dump);
+    anchor(o.tones);
+    if (o.printer && !o.printer->starts_with('|')) anchor(o.printer);
+}
+
+void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
+    KeepPathsWhereTyped(o);
+    if (std::string error = EnterPlayDirectory(PlayDirectory(), info.starterFiles); !error.empty())
+        throw FatalError{error};
+}
+
 int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramArgs&)>& body) {
     HeadlessOptions ho;
     ho.monochrome = o.mono;
@@ -131,6 +159,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         return 0;
     }
     try {
+        if (o.playDir) MoveToPlayDirectory(info, o);
         if (o.headless) return RunHeadless(o, body);
         TerminalOptions to;
         to.forceMonochrome = o.mono;

@@ -1,6 +1,7 @@
 // The common command line of the programs and the host it chooses.
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ struct ProgramInfo {
     std::string_view summary;   // one line: what the program is
     std::string_view operands;  // e.g. "NAME" for the viewer, empty for the game
     bool takesColumns = false;  // --columns 40|80 (the viewer)
+    // Files a player starts with: when there are any, --play-dir starts the
+    // program in the player's play directory, made with copies of them.
+    std::span<const std::string_view> starterFiles{};
 };
 
 struct ProgramArgs {

@@ -1,0 +1,107 @@
+#include "platform/play_dir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/data_dir.h"
+#include "platform/dos_file.h"
+
+namespace platform {
+namespace {
+
+std::string Failure(const std::string& what, const std::string& path, int err) {
+    return "cannot " + what + " " + path + ": " + std::strerror(err);
+}
+
+// mkdir -p, each new directory 0700.
+std::string MakeDirectories(const std::string& dir) {
+    for (std::size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        const std::string part = dir.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return Failure("create", part, errno);
+    }
+    return {};
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies `from` to a temporary file in `dir`, then links it in under `name`:
+// the name appears only whole and on disk, and link() never replaces a file
+// that appeared meanwhile (a second game starting at the same moment).
+std::string CopyStarter(const std::string& from, const std::string& dir, std::string_view name) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Failure("read", from, errno);
+    std::string temp = dir + "/." + std::string(name) + ".XXXXXX";
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return Failure("create a file in", dir, err);
+    }
+    std::string error;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) { error = Failure("read", from, errno); break; }
+        if (n == 0) break;
+        if (!WriteAll(out, buf, static_cast<std::size_t>(n))) { error = Failure("write", temp, errno); break; }
+    }
+    // mkostemp makes the file 0600; the copy is an ordinary file of the player's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (error.empty() && ::fchmod(out, 0666 & ~mask) != 0) error = Failure("set the mode of", temp, errno);
+    if (error.empty() && ::fsync(out) != 0) error = Failure("write", temp, errno);
+    ::close(in);
+    if (::close(out) != 0 && error.empty()) error = Failure("write", temp, errno);
+    const std::string target = dir + "/" + std::string(name);
+    if (error.empty() && ::link(temp.c_str(), target.c_str()) != 0 && errno != EEXIST)
+        error = Failure("create", target, errno);
+    ::unlink(temp.c_str());
+    return error;
+}
+
+}  // namespace
+
+std::string PlayDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quillriddle";
+    // HOME alone: the password database would tie the static pagelamp to the
+    // running system's C library.
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    return std::string(home) + "/.local/share/quillriddle";
+}
+
+std::string EnterPlayDirectory(const std::string& dir, std::span<const std::string_view> starters) {
+    if (dir.empty()) return "cannot tell your home directory: set HOME";
+    if (std::string error = MakeDirectories(dir); !error.empty()) return error;
+    for (std::string_view name : starters) {
+        std::string held;
+        struct stat st {};
+        if (ResolveDosName(name, held, dir) != kDosOk || ::lstat(held.c_str(), &st) == 0) continue;
+        const std::string shipped = FindShippedDataDirectory(name);
+        if (shipped.empty()) continue;
+        std::string from;
+        ResolveDosName(name, from, shipped);
+        if (std::string error = CopyStarter(from, dir, name); !error.empty()) return error;
+    }
+    if (::chdir(dir.c_str()) != 0) return Failure("enter", dir, errno);
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// The player's own directory for puzzle files, ready with the starter files
+// the first time, so that a newcomer has puzzles to open at once.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// $XDG_DATA_HOME/quillriddle, or ~/.local/share/quillriddle when XDG_DATA_HOME
+// is unset, empty or relative (as the XDG rules say). Empty when HOME is unset
+// or empty.
+std::string PlayDirectory();
+
+// Makes `dir` when missing (missing parents too, private to the user), copies
+// into it each of `starters` from the shipped data unless it already holds that
+// name in any letter case, and makes it the current directory. A starter that is
+// not shipped is passed over. Returns what went wrong, empty when nothing did.
+std::string EnterPlayDirectory(const std::string& dir, std::span<const std::string_view> starters);
+
+}  // namespace platform

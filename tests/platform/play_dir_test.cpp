@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/play_dir.h"
+#include "platform/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Sets (or unsets) an environment variable for one scope.
+struct EnvVar {
+    EnvVar(const char* name, std::optional<std::string> value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (previous) ::setenv(name, previous->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// A scratch directory that is also the current directory, and a starter file
+// shipped in the build tree's data/ under a name of this run alone.
+struct PlayFixture : ::testing::Test {
+    void SetUp() override {
+        char tmpl[] = "/tmp/qr-play-XXXXXX";
+        root = mkdtemp(tmpl);
+        previous = fs::current_path();
+        fs::current_path(root);
+        shipped = fs::path(QR_BINARY_DIR) / "data" / ("QR-STARTER-" + std::to_string(::getpid()));
+        fs::create_directories(shipped.parent_path());
+        std::ofstream(shipped, std::ios::binary) << std::string("QUILL\0puzzles\n", 14);
+        name = shipped.filename().string();
+        starters = {name};
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(root);
+        fs::remove(shipped);
+    }
+    std::vector<std::string> Listing(const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path root, previous, shipped;
+    std::string name;
+    std::vector<std::string_view> starters;
+};
+
+TEST(PlayDirectory, FollowsTheXdgRules) {
+    const struct {
+        std::optional<std::string> xdg, home;
+        const char* expected;
+    } cases[] = {
+        {"/data/me", "/home/me", "/data/me/quillriddle"},
+        {std::nullopt, "/home/me", "/home/me/.local/share/quillriddle"},
+        {"", "/home/me", "/home/me/.local/share/quillriddle"},
+        {"relative/data", "/home/me", "/home/me/.local/share/quillriddle"},  // relative: ignored
+        {std::nullopt, std::nullopt, ""},
+        {"/data/me", "", "/data/me/quillriddle"},
+    };
+    for (const auto& c : cases) {
+        EnvVar xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+        EXPECT_EQ(platform::PlayDirectory(), c.expected) << c.xdg.value_or("(unset)");
+    }
+}
+
+TEST_F(PlayFixture, FirstRunMakesThePrivateDirectoryWithACopyAndEntersIt) {
+    const fs::path dir = root / "xdg" / "deeper" / "quillriddle";
+    EXPECT_EQ(platform::EnterPlayDirectory(dir.string(), starters), "");
+    EXPECT_EQ(fs::current_path(), dir);
+    EXPECT_EQ(Slurp(dir / name), Slurp(shipped));
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{name});  // no temporary file left
+    for (const fs::path& made : {root / "xdg", root / "xdg" / "deeper", dir}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IWUSR);  // the game writes statistics into it
+}
+
+TEST_F(PlayFixture, WhatThePlayerHasIsNeverReplaced) {
+    const fs::path dir = root / "play";
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& dir, const std::string& name);
+    } cases[] = {
+        {"own copy", [](const fs::path& d, const std::string& n) { std::ofstream(d / n) << "mine"; }},
+        {"other case",
+         [](const fs::path& d, const std::string& n) {
+             std::string lower = n;
+             for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+             std::ofstream(d / lower) << "mine";
+         }},
+        {"dangling link",
+         [](const fs::path& d, const std::string& n) { fs::create_symlink("/nonexistent/qr-target", d / n); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        c.make(dir, name);
+        const std::vector<std::string> before = Listing(dir);
+        const bool isFile = fs::exists(dir / before.front());
+        EXPECT_EQ(platform::EnterPlayDirectory(dir.string(), starters), "") << c.what;
+        EXPECT_EQ(Listing(dir), before) << c.what;
+        EXPECT_EQ(fs::is_symlink(dir / before.front()), !isFile) << c.what;
+        if (isFile) {
+            EXPECT_EQ(Slurp(dir / before.front()), "mine") << c.what;
+        }
+        fs::current_path(root);
+    }
+}
+
+TEST_F(PlayFixture, AStarterNotShippedIsPassedOver) {
+    const std::string_view missing[] = {"QR-NOT-SHIPPED-ANYWHERE"};
+    EXPECT_EQ(platform::EnterPlayDirectory((root / "play").string(), missing), "");
+    EXPECT_TRUE(fs::is_empty(root / "play"));
+}
+
+TEST_F(PlayFixture, AFileInTheWayIsReportedAndTheDirectoryStays) {
+    std::ofstream(root / "play") << "not a directory";
+    const std::string error = platform::EnterPlayDirectory((root / "play").string(), starters);
+    EXPECT_NE(error.find((root / "play").string()), std::string::npos) << error;
+    EXPECT_EQ(fs::current_path(), root);
+    EXPECT_EQ(platform::EnterPlayDirectory("", starters), "cannot tell your home directory: set HOME");
+}
+
+// --play-dir moves the program into the play directory; the files named on the
+// command line stay where they were typed; a program without starters refuses it.
+TEST_F(PlayFixture, PlayDirOptionKeepsCommandLinePathsWhereTyped) {
+    std::ofstream("keys.txt") << "type A\n";
+    EnvVar xdg("XDG_DATA_HOME", (root / "xdg").string());
+    const platform::ProgramInfo game{"game", "1", "a game", "", false, starters};
+    std::string ranIn;
+    auto body = [&](platform::Host&, const platform::ProgramArgs&) {
+        ranIn = fs::current_path().string();
+        return 0;
+    };
+    std::vector<std::string> args{"game", "--play-dir", "--headless", "keys.txt", "--dump", "out.txt"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(platform::RunProgram(static_cast<int>(argv.size()), argv.data(), game, body), 0);
+    EXPECT_EQ(ranIn, (root / "xdg" / "quillriddle").string());
+    EXPECT_TRUE(fs::exists(root / "xdg" / "quillriddle" / name));
+    EXPECT_TRUE(fs::exists(root / "out.txt"));
+    fs::current_path(root);
+
+    const platform::ProgramInfo viewer{"viewer", "1", "a viewer", "NAME", false};
+    ranIn.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::RunProgram(static_cast<int>(argv.size()), argv.data(), viewer, body), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option --play-dir"), std::string::npos);
+    EXPECT_EQ(ranIn, "");
+}
+
+}  // namespace
