@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/data_dir.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen_services.h"
 #include "viewer/viewer_texts.h"
@@ -60,6 +61,14 @@ DocumentName ParseDocumentName(std::string_view typed) {
     auto stop = typed.find_first_of(".\r");
     typed = typed.substr(0, std::min(stop, kNameField));
     result.name = std::string(typed);
+    return result;
+}
+
+DocumentName FindDocument(std::string_view typed) {
+    DocumentName result = ParseDocumentName(typed);
+    if (result.name.empty() || typed.find('/') != std::string_view::npos) return result;
+    std::string dir = platform::FindDataDirectory(result.name + ".CON");
+    if (!dir.empty()) result.dir = dir;
     return result;
 }
 

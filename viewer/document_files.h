@@ -19,6 +19,11 @@ struct DocumentName {
 };
 DocumentName ParseDocumentName(std::string_view typed);
 
+// The typed name, and where its files are: a name typed without a directory is looked
+// for where shipped data is (the current directory first), so that the documents
+// installed with the viewer open by name alone.
+DocumentName FindDocument(std::string_view typed);
+
 // "NAME    DCA": the 8-character name field and the extension, as the prompt shows it.
 std::string NameField(const Document& doc, std::string_view ext);
 

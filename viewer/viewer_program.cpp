@@ -16,7 +16,7 @@ int RunViewer(platform::Host& host, const platform::ProgramArgs& args, std::stri
     v.host = &host;
     SetUpScreen(v, args.columns);
     HideCursor(v);
-    DocumentName name = args.operands.empty() ? DocumentName{} : ParseDocumentName(args.operands[0]);
+    DocumentName name = args.operands.empty() ? DocumentName{} : FindDocument(args.operands[0]);
     try {
         if (LoadDocument(v, name) == LoadResult::NoContents) {
             consoleOut += "\n" + std::string(kNoContents) + "\n";

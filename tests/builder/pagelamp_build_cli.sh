@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real pagelamp-build: its command line and exit statuses, refusals that name file and
+# line and leave no file behind, a failed write that leaves the earlier document whole,
+# and pagelamp finding the built manual by name from any directory.
+set -euo pipefail
+build=$(cd "${1:?build directory}" && pwd)
+bin="$build/builder/pagelamp-build"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*"; exit 1; }
+status() { set +e; "$@" >out 2>err; echo $? >rc; set -e; cat rc; }
+files() { ls -A "$1" | tr '\n' ' '; }
+
+printf '# Doc\n\n### First\nSome text.\n\n### Second\nMore text.\n' > good.txt
+printf '# Doc\n### First\nfine\n  %s\n' "$(printf 'w%.0s' $(seq 50))" > bad.txt
+
+# Usage: --help and --version succeed; a bad command line is status 2.
+[ "$(status "$bin" --help)" = 0 ] && grep -q '^Usage: pagelamp-build' out || fail "--help"
+[ "$(status "$bin" --version)" = 0 ] && grep -qE '^pagelamp-build [0-9]' out || fail "--version"
+for args in "" "good.txt" "--columns 60 good.txt D" "--volume-size 17M good.txt D" "--volume-size 1X good.txt D" \
+            "--page-lines x good.txt D" "--bogus good.txt D" "good.txt NINECHARS" "good.txt D.CON" "a b c"; do
+  # shellcheck disable=SC2086
+  [ "$(status "$bin" $args)" = 2 ] || fail "'$args' should be a usage error"
+  grep -q '^Usage:' err || fail "'$args' shows no usage"
+done
+
+# A good build writes exactly the three files.
+mkdir out1
+[ "$(status "$bin" good.txt out1/DOC)" = 0 ] || fail "good source: $(cat err)"
+[ "$(files out1)" = "DOC.CON DOC.DCA DOC.LUT " ] || fail "files written: $(files out1)"
+[ "$(stat -c %s out1/DOC.LUT)" = 16 ] || fail "lookup table size"
+cp -r out1 keep
+
+# A refusal: file, line and problem on standard error, status 1, nothing written.
+mkdir out2
+[ "$(status "$bin" bad.txt out2/DOC)" = 1 ] || fail "bad source not refused"
+grep -q '^bad.txt:4: a word of 50 characters cannot be wrapped' err || fail "refusal message: $(cat err)"
+[ -z "$(files out2)" ] || fail "a refused build left: $(files out2)"
+# ... and an earlier document of the same name stays as it was.
+[ "$(status "$bin" bad.txt out1/DOC)" = 1 ] || fail "bad source over a document"
+diff -r out1 keep >/dev/null || fail "a refused build changed the earlier document"
+[ "$(status "$bin" - out2/DOC < bad.txt)" = 1 ] && grep -q '^(standard input):4:' err || fail "stdin refusal"
+
+# Cannot read or write: status 1 with the reason.
+[ "$(status "$bin" missing.txt out2/DOC)" = 1 ] && grep -q 'cannot read missing.txt' err || fail "missing source"
+[ "$(status "$bin" good.txt nodir/DOC)" = 1 ] && grep -q 'cannot write nodir/DOC' err || fail "missing directory"
+
+# A write that fails part way (the file size limit) leaves neither a temporary file nor
+# a changed document.
+head -c 3000 /dev/urandom | base64 -w 36 | sed 's/^/  /' > big.txt
+printf '# Big\n### Big topic\n' | cat - big.txt > bigdoc.txt
+set +e
+( trap '' XFSZ; ulimit -f 2; exec "$bin" bigdoc.txt out1/DOC ) >out 2>err
+rc=$?
+set -e
+[ "$rc" = 1 ] || fail "a write past the size limit gave status $rc"
+grep -q 'cannot write out1/DOC.DCA' err || fail "size-limit message: $(cat err)"
+diff -r out1 keep >/dev/null || fail "a failed write changed the document: $(files out1)"
+
+# Volumes of an earlier, longer build go; the viewer then finds exactly the new document.
+[ "$(status "$bin" --volume-size 40 good.txt out1/DOC)" = 0 ] || fail "small volumes: $(cat err)"
+[ "$(files out1)" = "DOC.CON DOC.DCA DOC.DCB DOC.DCC DOC.LUT " ] || fail "three volumes: $(files out1)"
+[ "$(status "$bin" - out1/DOC < good.txt)" = 0 ] || fail "rebuild from stdin"
+[ "$(files out1)" = "DOC.CON DOC.DCA DOC.LUT " ] || fail "stale volumes left: $(files out1)"
+
+# pagelamp opens the built manual by name from a directory that does not hold it.
+printf 'key Enter\ndump\nkey Esc\nkey Esc\n' > script
+"$build/viewer/pagelamp" --headless script --dump screen QUILL
+grep -q 'QUILL-RIDDLE' screen || fail "pagelamp QUILL did not show the manual"
+"$build/viewer/pagelamp" --headless script --dump screen --columns 40 quill40
+grep -q 'QUILL-RIDDLE' screen || fail "pagelamp quill40 did not show the manual"
+
+echo "pagelamp-build command line: ok"
