@@ -145,10 +145,12 @@ std::string TimeOfDay(Console& c) { return platform::FormatTimeOfDay(c.host.Time
 
 void Reseed(Console& c, int seed) { c.random.seed(static_cast<std::mt19937::result_type>(seed)); }
 
-double NextRandom(Console& c) {
+double UnitRandom(std::mt19937& random) {
     // 24 random bits scaled by 2^-24: uniform and never 1.
-    return static_cast<double>(c.random() >> 8) / 16777216.0;
+    return static_cast<double>(random() >> 8) / 16777216.0;
 }
+
+double NextRandom(Console& c) { return UnitRandom(c.random); }
 
 void Pause(Console& c, int ms) { c.host.Pause(ms); }
 

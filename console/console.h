@@ -82,6 +82,8 @@ void Beep(Console& c);
 std::string TimeOfDay(Console& c);
 void Reseed(Console& c, int seed);
 double NextRandom(Console& c);
+// The draw behind NextRandom, from any generator: the puzzle tool seeds its own.
+double UnitRandom(std::mt19937& random);
 void Pause(Console& c, int ms);
 
 // Printer. The lines of one printout make one job: PrintLine adds a line (0, or

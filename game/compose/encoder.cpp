@@ -1,7 +1,6 @@
 #include "game/compose/encoder.h"
 
-#include <cmath>
-#include <utility>
+#include "game/compose/cipher_key.h"
 
 namespace game {
 
@@ -11,15 +10,8 @@ int SeedFromTimeOfDay(const std::string& t) {
 }
 
 void MakeKey(Game& g) {
-    std::string key = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     console::Reseed(g.con, SeedFromTimeOfDay(console::TimeOfDay(g.con)));
-    // Sattolo's shuffle: J is always beyond I, so the result is one cycle of all 26 letters.
-    for (int i = 1; i <= 25; ++i) {
-        const double r = console::NextRandom(g.con);
-        const int j = i + 1 + static_cast<int>(std::floor(r * (26 - i)));
-        std::swap(key[static_cast<std::size_t>(i - 1)], key[static_cast<std::size_t>(j - 1)]);
-    }
-    g.s.CipherKey = key;
+    g.s.CipherKey = SingleCycleKey([&] { return console::NextRandom(g.con); });
 }
 
 Next EncodeMessage(Game& g) {

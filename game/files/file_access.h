@@ -9,8 +9,6 @@
 
 namespace game {
 
-// The reason ShowFileError gives for a file that is not a puzzle file.
-inline constexpr int kNotQuillFile = -1;
 inline constexpr int kEscape = 27;
 
 // The message of an error code, or of kNotQuillFile.

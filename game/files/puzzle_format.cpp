@@ -50,6 +50,27 @@ bool IsPuzzleHeader(const Record& header) {
     return GetText(header, kSignature) == kSignatureText && GetInt(header, kRecordCountField) >= 1;
 }
 
+Record NewPuzzleRecord(const std::array<std::string, 4>& lines, std::string_view key, bool keyKnown,
+                       bool hiddenLetters, std::string_view title) {
+    Record r{};
+    for (std::size_t i = 0; i < lines.size(); ++i) SetText(r, kPuzzleLines[i], lines[i]);
+    SetText(r, kKeyField, key);
+    SetInt(r, kKeyKnownField, keyKnown ? -1 : 0);
+    SetInt(r, kHiddenLettersField, hiddenLetters ? 1 : 0);
+    SetText(r, kTitleField, title);
+    SetText(r, kBestInitialsField, "");
+    return r;
+}
+
+int CountNewPuzzle(Record& header, int& n) {
+    const int count = GetInt(header, kRecordCountField);
+    if (count >= kMaxRecordCount) return platform::kDosDiskFull;
+    n = count + 1;
+    SetInt(header, kRecordCountField, n);
+    SetText(header, kSignature, kSignatureText);
+    return 0;
+}
+
 long long WholeSeconds(double value) {
     if (!(value > 0)) return 0;  // negative, zero and NaN
     if (value >= static_cast<double>(kMaxSeconds)) return kMaxSeconds;

@@ -55,10 +55,22 @@ double GetReal(const Record& r, Field f);
 void SetReal(Record& r, Field f, double value);
 void SetRealBytes(Record& r, Field f, const std::array<std::uint8_t, 4>& bytes);
 
+// The reason given for a file that is not a puzzle file, beside the DOS codes.
+inline constexpr int kNotQuillFile = -1;
+
 // Record 1 of a new file: marker, count 1, an empty player table, the signature.
 Record NewHeader();
 // A header this game may use: the signature, and a count that names at least itself.
 bool IsPuzzleHeader(const Record& header);
+
+// A puzzle as SAVE writes it: the four lines (plain text when keyed, else the
+// cryptogram), the key, the flags and the title; no statistics yet.
+Record NewPuzzleRecord(const std::array<std::string, 4>& lines, std::string_view key, bool keyKnown,
+                       bool hiddenLetters, std::string_view title);
+// SAVE's change to the header it read under the lock: the new puzzle's record
+// number `n`, counted in the header with the signature rewritten. 0, or Disk Full
+// when the 16-bit count can name no further record.
+int CountNewPuzzle(Record& header, int& n);
 
 // Whole seconds from a stored real, rounded half up and clamped, so that damaged
 // values (negative, huge) never overflow: 0 .. kMaxSeconds.

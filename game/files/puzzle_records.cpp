@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/compose/cipher_key.h"
 #include "game/compose/encoder.h"
 #include "game/files/file_access.h"
 #include "game/files/prompt.h"
@@ -30,12 +31,6 @@ void PutStatus(Game& g, int row, int column, std::string text) {
     PutTextAt(g.con, row, column, text);
 }
 
-bool IsPermutationOfAlphabet(const std::string& key) {
-    std::string sorted = key;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted == "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-}
-
 void LoadPuzzle(Game& g, const Record& r) {
     auto& s = g.s;
     for (int i = 0; i < 4; ++i)
@@ -57,17 +52,12 @@ void LoadPuzzle(Game& g, const Record& r) {
 
 Record BuildPuzzleRecord(const Game& g) {
     const auto& s = g.s;
-    Record r{};
+    std::array<std::string, 4> lines;
     for (int i = 0; i < 4; ++i) {
         const int row = kMessageRows[i];
-        SetText(r, kPuzzleLines[i], s.KeyKnown ? g.msg[row - 1] : g.msg[row]);
+        lines[static_cast<std::size_t>(i)] = s.KeyKnown ? g.msg[row - 1] : g.msg[row];
     }
-    SetText(r, kKeyField, s.CipherKey);
-    SetInt(r, kKeyKnownField, s.KeyKnown ? -1 : 0);
-    SetInt(r, kHiddenLettersField, s.HiddenLetters ? 1 : 0);
-    SetText(r, kTitleField, s.PuzzleTitle);
-    SetText(r, kBestInitialsField, "");
-    return r;
+    return NewPuzzleRecord(lines, s.CipherKey, s.KeyKnown, s.HiddenLetters, s.PuzzleTitle);
 }
 
 // Reads record 1 and checks that it is a puzzle file's header.
@@ -85,11 +75,9 @@ int AppendPuzzle(Game& g, const Record& puzzle, int& countOnDisk) {
     Record header{};
     if (int e = ReadPuzzleHeader(g, header)) return e;
     countOnDisk = GetInt(header, kRecordCountField);
-    if (countOnDisk >= kMaxRecordCount) return platform::kDosDiskFull;
-    const int n = countOnDisk + 1;
+    int n = 0;
+    if (int e = CountNewPuzzle(header, n)) return e;
     if (int e = WriteRecordFrom(g, n, puzzle)) return e;
-    SetInt(header, kRecordCountField, n);
-    SetText(header, kSignature, kSignatureText);
     if (int e = WriteRecordFrom(g, 1, header)) return e;
     countOnDisk = n;
     return 0;
