@@ -152,6 +152,7 @@ int SetLock(const DosFile& f, short type) {
 }  // namespace
 
 int DosLock(const DosFile& f) { return SetLock(f, F_WRLCK); }
+int DosLockShared(const DosFile& f) { return SetLock(f, F_RDLCK); }
 int DosUnlock(const DosFile& f) { return SetLock(f, F_UNLCK); }
 
 int DosDelete(std::string_view typed) {

@@ -51,6 +51,8 @@ int DosWriteAt(const DosFile& f, std::int64_t offset, std::span<const std::uint8
 int DosSync(const DosFile& f);
 // Whole-file exclusive lock (waits for other holders), and its release.
 int DosLock(const DosFile& f);
+// The same lock shared among readers: it waits for a writer and holds writers off.
+int DosLockShared(const DosFile& f);
 int DosUnlock(const DosFile& f);
 int DosDelete(std::string_view typed);
 

@@ -1,0 +1,25 @@
+// Puzzle files on disk for the tool: named by path, read and changed under the
+// same lock the game takes, so that games may have the file open meanwhile.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "puzzletool/file_image.h"
+
+namespace puzzles {
+
+// The file's bytes, read under the lock shared with other readers (a game's
+// change waits, and is waited for). Throws ToolError naming the file.
+FileImage ReadPuzzleFile(const std::string& path);
+
+// Appends each puzzle as the game's SAVE does (the record after the header's
+// count, then the header counting it), all under one hold of the lock, and makes
+// them durable before returning. A missing or empty file is first made a new
+// puzzle file. Returns the number of the first puzzle added.
+int AppendPuzzles(const std::string& path, const std::vector<game::Record>& puzzles);
+
+// Writes a new file holding exactly these bytes; an existing file is refused.
+void CreatePuzzleFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace puzzles

@@ -1,0 +1,100 @@
+// list and check over files made byte by byte.
+#include <gtest/gtest.h>
+
+#include "puzzletool/checking.h"
+#include "puzzletool/listing.h"
+
+namespace {
+
+using namespace puzzles;
+using Bytes = std::vector<std::uint8_t>;
+
+struct File {
+    game::Record header = game::NewHeader();
+    std::vector<game::Record> puzzles;
+    FileImage Image() {
+        game::SetInt(header, game::kRecordCountField, static_cast<int>(puzzles.size()) + 1);
+        FileImage image;
+        image.bytes.assign(header.begin(), header.end());
+        for (const auto& p : puzzles) image.bytes.insert(image.bytes.end(), p.begin(), p.end());
+        image.length = static_cast<std::int64_t>(image.bytes.size());
+        return image;
+    }
+    void Player(int k, const std::string& initials, int last) {
+        game::SetText(header, game::PlayerInitialsField(k), initials);
+        game::SetInt(header, game::PlayerLastRecord(k), last);
+    }
+};
+
+game::Record Puzzle(const std::string& title, const std::string& line = "HELLO THERE") {
+    return game::NewPuzzleRecord({line, "", "", ""}, "BCDEFGHIJKLMNOPQRSTUVWXYZA", true, false, title);
+}
+
+TEST(List, PuzzlesWithTheirFiguresThenEachPlayersNextPuzzle) {
+    File f;
+    f.puzzles = {Puzzle("Never solved"), Puzzle("Solved twice", "HI"), Puzzle("Third")};
+    auto& solved = f.puzzles[1];
+    game::SetReal(solved, game::kSolveCountField, 2);
+    game::SetReal(solved, game::kTotalTimeField, 155);  // average 77.5: 1:18
+    game::SetReal(solved, game::kBestTimeField, 75);
+    game::SetText(solved, game::kBestInitialsField, "ABC");
+    f.Player(0, "ABC", 3);   // read puzzle 2: next is 3
+    f.Player(1, "XY", 4);    // read the last: next is the first again
+    f.Player(2, "NEW", 1);   // never read: the first
+    f.Player(3, "OLD", 90);  // past the end: the first
+    f.Player(4, "", 2);      // blank initials are a player too
+    EXPECT_EQ(ListText(f.Image(), "F"),
+              "   NO  TITLE                          LENGTH SOLVES   BEST BY   AVERAGE\n"
+              "    1  Never solved                       11      0      -            -\n"
+              "    2  Solved twice                        2      2   1:15 ABC     1:18\n"
+              "    3  Third                              11      0      -            -\n"
+              "\n"
+              "PLAYER   NEXT PUZZLE\n"
+              "ABC      3\n"
+              "XY       1\n"
+              "NEW      1\n"
+              "OLD      1\n"
+              "(none)   2\n");
+}
+
+TEST(Check, ASoundFileHasNoProblem) {
+    File f;
+    f.puzzles = {Puzzle("One"), Puzzle("Two")};
+    f.Player(0, "ABC", 3);
+    game::SetText(f.puzzles[1], game::kKeyField, std::string(26, ' '));
+    game::SetInt(f.puzzles[1], game::kKeyKnownField, 0);  // a typed cryptogram: its key is never used
+    EXPECT_EQ(CheckProblems(f.Image()), std::vector<std::string>{});
+    File empty;
+    EXPECT_EQ(CheckProblems(empty.Image()), std::vector<std::string>{});
+}
+
+TEST(Check, EachProblemOnItsOwnLine) {
+    File f;
+    f.puzzles = {Puzzle("One"), Puzzle("Tw\x01o", "lower case")};
+    game::SetText(f.puzzles[0], game::kKeyField, "ABCDEFGHIJKLMNOPQRSTUVWXYA");
+    f.Player(0, "ABC", 4);
+    FileImage image = f.Image();
+    image.length += 2 * game::kRecordLength;  // two records the header does not count
+    EXPECT_EQ(CheckProblems(image),
+              (std::vector<std::string>{
+                  "the file holds 5 whole records but the header counts 3: the records after them are not puzzles of the file",
+                  "puzzle 1: the key is not a permutation of A-Z, so the game shows the text unencoded",
+                  "puzzle 2 line 1: 9 characters the game cannot show (the first, code 108, at column 1)",
+                  "puzzle 2 title: 1 character the game cannot show (the first, code 1, at column 3)",
+                  "player entry 1: its last puzzle, record 4, lies past the 3 records of the file",
+              }));
+}
+
+TEST(Check, AHeaderThatIsNoneStopsTheCheck) {
+    File f;
+    game::SetText(f.header, game::kSignature, "QUILL-RIDDLX");
+    EXPECT_EQ(CheckProblems(f.Image()), std::vector<std::string>{"no QUILL-RIDDLE signature: not a puzzle file"});
+    File g;
+    FileImage image = g.Image();
+    game::SetInt(g.header, game::kRecordCountField, 0);
+    image.bytes.assign(g.header.begin(), g.header.end());
+    EXPECT_EQ(CheckProblems(image), std::vector<std::string>{"record count 0: it must count at least the header"});
+    EXPECT_EQ(CheckProblems(FileImage{}), std::vector<std::string>{"empty: no puzzle-file header"});
+}
+
+}  // namespace
