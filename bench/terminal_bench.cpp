@@ -87,7 +87,7 @@ void BM_DecodeKeyBurst(benchmark::State& state) {
         benchmark::DoNotOptimize(keys);
     }
     state.counters["keys"] = static_cast<double>(keys);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burst.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(burst.size()));
 }
 BENCHMARK(BM_DecodeKeyBurst);
 

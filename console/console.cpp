@@ -242,7 +242,7 @@ std::array<std::uint8_t, 4> EncodeReal(double value) {
 
 double DecodeReal(std::span<const std::uint8_t, 4> b) {
     if (b[3] == 0) return 0;
-    std::uint32_t mant = b[0] | (b[1] << 8) | ((b[2] & 0x7Fu) << 16);
+    const std::uint32_t mant = b[0] | std::uint32_t{b[1]} << 8 | (b[2] & 0x7Fu) << 16;
     double v = std::ldexp(1.0 + mant / 8388608.0, b[3] - 129);
     return (b[2] & 0x80) ? -v : v;
 }

@@ -235,7 +235,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
         if (oldActions_[i].sa_handler != SIG_IGN) InstallHandler(sig, OnFlagSignal, SA_RESTART, nullptr);
         ++i;
     }
-    for (int sig : kCrashSignals) InstallHandler(sig, OnCrashSignal, SA_RESETHAND, &oldActions_[i++]);
+    for (int sig : kCrashSignals) InstallHandler(sig, OnCrashSignal, static_cast<int>(SA_RESETHAND), &oldActions_[i++]);
     for (int sig : kFlagSignals) InstallHandler(sig, OnFlagSignal, SA_RESTART, &oldActions_[i++]);
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(RestoreAtExit) == 0;

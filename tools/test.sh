@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test:
-# the plain build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the plain build (g++), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang++, so both compilers build everything without a warning),
 # and each fuzz target for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,9 +26,10 @@ run_suite() {  # build dir, extra cmake flags...
 
 echo "== tests"
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== tests under ASan and UBSan"
+echo "== tests under ASan and UBSan, built with clang++"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF
+  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF \
+    -DCMAKE_CXX_COMPILER=clang++
 
 if [ -f "$root/fuzz/CMakeLists.txt" ]; then
   echo "== fuzz targets, briefly"

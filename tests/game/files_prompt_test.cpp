@@ -29,7 +29,7 @@ TEST(PromptLine, FieldStandsBetweenBracketsAfterTheLabel) {
         Bench b;
         ASSERT_EQ(Prompt(b, p.label, p.length), "<open>");
         const std::string label = p.label;
-        EXPECT_EQ(Text(b.host, 25, 1, p.close), label + " [" + std::string(p.length, ' ') + "]") << label;
+        EXPECT_EQ(Text(b.host, 25, 1, p.close), label + " [" + std::string(static_cast<std::size_t>(p.length), ' ') + "]") << label;
         EXPECT_EQ(Attr(b.host, 25, 1), 6);
         EXPECT_EQ(Attr(b.host, 25, p.first - 1), 6);
         EXPECT_EQ(Attr(b.host, 25, p.close), 6);

@@ -50,7 +50,7 @@ TEST(ConsoleTones, ATonesWaitsForTheOneSoundingAndZeroTicksSilencesAtOnce) {
     console::PlayTone(c.con, 400, 1);
     const auto start = c.host.NowMs();
     console::PlayTone(c.con, 400, 1);
-    EXPECT_NEAR(c.host.NowMs() - start, 55, 1);  // one tick of 1/18.2 s
+    EXPECT_NEAR(static_cast<double>(c.host.NowMs() - start), 55, 1);  // one tick of 1/18.2 s
     console::PlayTone(c.con, 2000, 0);
     const auto after = c.host.NowMs();
     console::Beep(c.con);

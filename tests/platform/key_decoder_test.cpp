@@ -181,7 +181,7 @@ TEST(KeyDecoder, FlushTurnsAnUnfinishedPrefixIntoEscAndDecodesTheRestAfresh) {
         {"\xC3", {}, 0},  // half a UTF-8 character is no key
     };
     for (const auto& c : cases) {
-        const std::vector<KeyText> certain(c.keys.begin(), c.keys.begin() + c.beforeWait);
+        const std::vector<KeyText> certain(c.keys.begin(), c.keys.begin() + static_cast<std::ptrdiff_t>(c.beforeWait));
         EXPECT_EQ(Feed({c.bytes}), certain) << "before the wait: " << c.bytes;
         EXPECT_EQ(Feed({c.bytes}, true), c.keys) << c.bytes;
     }

@@ -132,7 +132,7 @@ TEST(DrawPage, LongLinesAreCutAtTheBandsLastColumn) {
         std::string longLine(100, 'a');
         longLine[60] = '~';  // a heading mark far past the band
         DrawText(rig, Lines({longLine, "next"}));
-        EXPECT_EQ(rig.RowText(1, l.textFirstCol, l.lastCol), std::string(l.lastCol - l.textFirstCol + 1, 'a'));
+        EXPECT_EQ(rig.RowText(1, l.textFirstCol, l.lastCol), std::string(static_cast<std::size_t>(l.lastCol - l.textFirstCol + 1), 'a'));
         EXPECT_EQ(rig.Attr(1, l.lastCol), kTopic);
         EXPECT_EQ(rig.Attr(1, l.textFirstCol), kTopic);
         if (columns == 80) {

@@ -36,7 +36,7 @@ struct TextRig : Rig {
 // Lines of differing lengths, so that window boundaries fall anywhere in a line.
 std::vector<std::string> NumberedLines(int n, int from = 1) {
     std::vector<std::string> lines;
-    for (int i = from; i < from + n; ++i) lines.push_back("line " + std::to_string(i) + std::string(i % 23, '.'));
+    for (int i = from; i < from + n; ++i) lines.push_back("line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 23), '.'));
     return lines;
 }
 
