@@ -102,10 +102,9 @@ TEST(Help, CyclesShowEachPageWordForWordAndEscReturnsToTheScreenAsItWas) {
             const Dump& d = dumps[p + 1];
             const auto& page = expected.at(c.pages[p]);
             ASSERT_EQ(page.size(), 23u);
-            for (int row = 1; row <= 23; ++row) {
-                EXPECT_EQ(d.rows[row - 1], Blanks(left) + page[row - 1] + Blanks(right))
-                    << c.pages[p] << ", row " << row;
-                EXPECT_EQ(d.attrs[row - 1], Repeat("17", c.columns)) << c.pages[p] << ", row " << row;
+            for (std::size_t i = 0; i < 23; ++i) {
+                EXPECT_EQ(d.rows[i], Blanks(left) + page[i] + Blanks(right)) << c.pages[p] << ", row " << i + 1;
+                EXPECT_EQ(d.attrs[i], Repeat("17", c.columns)) << c.pages[p] << ", row " << i + 1;
             }
             EXPECT_EQ(d.rows[23], Blanks(std::size_t(c.columns)));
             EXPECT_EQ(d.rows[24], Blanks(std::size_t(messageCol - 1)) + c.legend +

@@ -23,7 +23,7 @@ namespace {
 
 std::vector<std::string> NumberedLines(int n) {
     std::vector<std::string> lines;
-    for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i) + std::string(i % 23, '.'));
+    for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 23), '.'));
     return lines;
 }
 
