@@ -117,8 +117,8 @@ std::vector<TextPuzzle> PuzzlesFromText(std::string_view text, const LayoutOptio
         if (puzzle.title.size() > static_cast<std::size_t>(kTitleWidth))
             Refuse(name, p.firstLine,
                    "the title " + puzzle.title + " is longer than " + std::to_string(kTitleWidth) + " characters");
-        for (unsigned char c : puzzle.title)
-            if (!IsPromptCharacter(c)) Refuse(name, p.firstLine, Describe(c) + " cannot stand in a title");
+        for (char ch : puzzle.title)
+            if (auto c = static_cast<unsigned char>(ch); !IsPromptCharacter(c)) Refuse(name, p.firstLine, Describe(c) + " cannot stand in a title");
         std::string message;
         for (std::size_t i = first; i < p.lines.size(); ++i) {
             for (char ch : p.lines[i]) {

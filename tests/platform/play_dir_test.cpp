@@ -27,10 +27,10 @@ std::string Slurp(const fs::path& p) {
 
 // Sets (or unsets) an environment variable for one scope.
 struct EnvVar {
-    EnvVar(const char* name, std::optional<std::string> value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+    EnvVar(const char* var, std::optional<std::string> value) : name(var) {
+        if (const char* old = std::getenv(var)) previous = old;
+        if (value) ::setenv(var, value->c_str(), 1);
+        else ::unsetenv(var);
     }
     ~EnvVar() {
         if (previous) ::setenv(name, previous->c_str(), 1);
