@@ -48,7 +48,9 @@ HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : o
         std::string_view t = Trim(raw);
         if (t.empty() || t.front() == '#') continue;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        lines_.push_back(ParseLine(t.substr(0, 5) == "type " ? raw.substr(raw.find("type ")) : t, number));
+        // A type line keeps its trailing blanks: everything after the blank that ends the verb.
+        std::string_view typed = raw.substr(raw.find_first_not_of(" \t"));
+        lines_.push_back(ParseLine(typed.substr(0, 5) == "type " ? typed : t, number));
     }
 }
 

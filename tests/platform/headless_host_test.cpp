@@ -21,11 +21,24 @@ TEST(HeadlessScript, KeysArriveInOrderAndLinesRunOnlyWhenTypeAheadIsEmpty) {
     EXPECT_THROW(h.PollKey(), platform::ScriptEnded);
 }
 
+// Blanks at the end of a type line are keys too: that is how a script erases in solve mode.
 TEST(HeadlessScript, TypeKeepsEverythingAfterTheOneBlank) {
-    HeadlessHost h("type  # x\n");
-    std::string got;
-    for (int i = 0; i < 4; ++i) got += h.PollKey();
-    EXPECT_EQ(got, " # x");
+    const struct {
+        const char* script;
+        const char* keys;
+    } cases[] = {
+        {"type  # x\n", " # x"}, {"type  \n", " "},   {"  type   \r\n", "  "},
+        {"type \n", ""},          {"type\n", ""},      {"type a b \ntype c\n", "a b c"},
+    };
+    for (const auto& c : cases) {
+        HeadlessHost h(c.script);
+        std::string got;
+        try {
+            for (;;) got += h.PollKey();
+        } catch (const platform::ScriptEnded&) {
+        }
+        EXPECT_EQ(got, c.keys) << c.script;
+    }
 }
 
 TEST(HeadlessScript, WaitMovesTheVirtualClockAndPollsFindNothing) {
