@@ -1,5 +1,6 @@
 #include "puzzletool/checking.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/compose/cipher_key.h"
@@ -58,7 +59,9 @@ std::vector<std::string> CheckProblems(const FileImage& image) {
         out.push_back("the file holds " + std::to_string(image.length / game::kRecordLength) +
                       " whole records but the header counts " + std::to_string(count) +
                       ": the records after them are not puzzles of the file");
-    for (int n = 2; n <= count; ++n) CheckPuzzle(out, RecordOf(image, n), n - 1);
+    // Records wholly past the end are all zero bytes: the line above names them once.
+    const auto present = static_cast<int>((image.length + game::kRecordLength - 1) / game::kRecordLength);
+    for (int n = 2; n <= std::min(count, present); ++n) CheckPuzzle(out, RecordOf(image, n), n - 1);
     const std::string zeros(3, '\0');
     for (int k = 0; k < game::kPlayerCount; ++k) {
         const std::string initials = game::GetText(header, game::PlayerInitialsField(k));

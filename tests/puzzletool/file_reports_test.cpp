@@ -85,6 +85,22 @@ TEST(Check, EachProblemOnItsOwnLine) {
               }));
 }
 
+TEST(Check, RecordsPastTheEndAreNamedOnceNotOneByOne) {
+    File f;
+    f.puzzles = {Puzzle("One")};
+    FileImage image = f.Image();
+    game::Record header = game::NewHeader();
+    game::SetInt(header, game::kRecordCountField, 1000);
+    std::copy(header.begin(), header.end(), image.bytes.begin());
+    image.length -= 5;  // the one puzzle is cut short too: its last bytes read as zero
+    image.bytes.resize(static_cast<std::size_t>(image.length));
+    EXPECT_EQ(CheckProblems(image),
+              (std::vector<std::string>{
+                  "the header counts 1000 records (395000 bytes) but the file holds 785 bytes: the last puzzles are cut short",
+                  "puzzle 1 title: 2 characters the game cannot show (the first, code 0, at column 29)",
+              }));
+}
+
 TEST(Check, AHeaderThatIsNoneStopsTheCheck) {
     File f;
     game::SetText(f.header, game::kSignature, "QUILL-RIDDLX");
