@@ -9,6 +9,7 @@
 #include "viewer/help_pages.h"
 #include "viewer/keyboard.h"
 #include "viewer/page_drawing.h"
+#include "viewer/print_topics.h"
 #include "viewer/screen_services.h"
 #include "viewer/text_view.h"
 #include "viewer/viewer_texts.h"
@@ -48,9 +49,9 @@ void Select(Viewer& v, const TopicSpan& t) {
 }
 
 enum class ListKey { Leave, Next, Previous, NextPage, PreviousPage, Open, Help, TextColour, TopicColour,
-                     BackgroundColour };
+                     BackgroundColour, MarkStart, MarkEnd, PrintAll };
 
-const std::array<std::pair<platform::KeyText, ListKey>, 10> kListKeys = {{
+const std::array<std::pair<platform::KeyText, ListKey>, 13> kListKeys = {{
     {platform::KeyText(1, 27), ListKey::Leave},
     {platform::KeyText(1, '2'), ListKey::Next},
     {platform::KeyText(1, '8'), ListKey::Previous},
@@ -61,12 +62,22 @@ const std::array<std::pair<platform::KeyText, ListKey>, 10> kListKeys = {{
     {platform::ExtendedKey(platform::kScanF5), ListKey::TextColour},
     {platform::ExtendedKey(platform::kScanF7), ListKey::TopicColour},
     {platform::ExtendedKey(platform::kScanF9), ListKey::BackgroundColour},
+    {platform::ExtendedKey(platform::kScanF2), ListKey::MarkStart},
+    {platform::ExtendedKey(platform::kScanF4), ListKey::MarkEnd},
+    {platform::ExtendedKey(platform::kScanF6), ListKey::PrintAll},
 }};
 
 // The keys that work whether or not the contents hold a topic entry.
 bool NeedsNoTopic(ListKey key) {
     return key == ListKey::Help || key == ListKey::TextColour || key == ListKey::TopicColour ||
-           key == ListKey::BackgroundColour;
+           key == ListKey::BackgroundColour || key == ListKey::PrintAll;
+}
+
+// Opening and marking need the selected entry's lookup entry; without it only a beep.
+bool HasLookupEntry(Viewer& v) {
+    if (v.list.selectedEntry < v.doc.lookup.size()) return true;
+    Beep(v);
+    return false;
 }
 
 // F5, F7, F9: the colours change and the whole page shows them at once; nothing on a
@@ -201,14 +212,24 @@ int ShowTopicList(Viewer& v) {
                 for (int i = 0; i < kPageSteps; ++i) PreviousTopic(v);
                 break;
             case ListKey::Open:
-                if (v.list.selectedEntry >= v.doc.lookup.size()) {
-                    // No lookup entry for this topic: nothing to open.
-                    Beep(v);
-                    redraw = false;
-                    break;
-                }
+                if (!(redraw = HasLookupEntry(v))) break;
                 OpenTopic(v, v.list.selectedEntry);
                 ColourPage(v, ScreenKind::TopicList);
+                break;
+            case ListKey::MarkStart:
+                if ((redraw = HasLookupEntry(v))) MarkStart(v);
+                break;
+            case ListKey::MarkEnd:
+                if ((redraw = HasLookupEntry(v))) MarkEnd(v);
+                break;
+            case ListKey::PrintAll:
+                // The whole document ends with the last entry's volume: none, nothing to print.
+                if (v.doc.lookup.empty()) {
+                    Beep(v);
+                    redraw = false;
+                } else {
+                    PrintDocument(v);
+                }
                 break;
             case ListKey::Help:
                 ShowHelp(v, HelpFrom::TopicList);

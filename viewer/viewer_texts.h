@@ -18,6 +18,10 @@ inline constexpr std::string_view kNoContents = ".CON file not found or not spec
 inline constexpr std::string_view kNotFound = " not found.  Press any key when corrected.";
 inline constexpr std::string_view kInsertDiskette = "Insert Diskette ";
 inline constexpr std::string_view kPressEnter = "Press Enter when ready.";
+// Printing.
+inline constexpr std::string_view kAlignPaper = "Align paper in printer.";
+inline constexpr std::string_view kPressToPrint = "Press Enter to print or Esc to cancel.";
+inline constexpr std::string_view kPrinterOff = "Make sure printer is switched on.\a";
 // Finding text in the text view, on row 25.
 inline constexpr std::string_view kFindLabel = "Find: ";
 inline constexpr std::string_view kSearchMiss = "Not found: ";

@@ -87,6 +87,7 @@ RunResult RunPagelamp(const std::vector<std::string>& operands, std::string_view
     r.dumps = host.Dumps();
     r.tones = host.Tones();
     r.printed = host.Printed();
+    r.printJobs = host.PrintJobs();
     for (int row = 1; row <= host.screen.rows; ++row) {
         for (int c = 1; c <= host.screen.cols; ++c) r.lastScreen += char(platform::ScreenAt(host.screen, row, c).ch);
         r.lastScreen += '\n';

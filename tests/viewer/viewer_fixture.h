@@ -62,7 +62,8 @@ struct RunResult {
     std::string dumps;
     std::string tones;
     std::string lastScreen;  // rows joined with "\n"
-    std::string printed;
+    std::string printed;  // every job handed over
+    int printJobs = 0;
 };
 RunResult RunPagelamp(const std::vector<std::string>& operands, std::string_view script, int columns = 80,
                       bool mono = false);
