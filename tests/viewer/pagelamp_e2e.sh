@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real pagelamp in a real terminal (tmux) on the shipped sample document: the topic
 # list, the text view, help pages, finding text, a volume change, the end of the text,
-# leaving, the break key, a missing contents file and the 40-column layout; the terminal
-# settings come back each time.
+# printing the whole document to a file, leaving, the break key, a missing contents file
+# and the 40-column layout; the terminal settings come back each time.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -122,6 +122,26 @@ key Escape
 wait_for ">Closing words"
 key Escape
 finished 0
+
+# F6 prints the whole document as one job: both volumes with their margin and a form feed.
+start 80 --printer "$work/printed" doc/SAMPLE
+wait_for ">About this sample"
+key F6
+wait_for "Align paper in printer."
+key Enter
+wait_for "Insert Diskette B"
+key Enter
+wait_row 5 "                    >About this sample"
+key Escape
+finished 0
+python3 - "$work/doc/SAMPLE" "$work/printed" <<'PY' || fail "the printout differs"
+import sys
+name, printed = sys.argv[1], sys.argv[2]
+text = b"".join(open(name + ext, "rb").read()[:-1] for ext in (".DCA", ".DCB"))
+margin = b" " * 20
+want = margin + b"".join(b"\n" + margin if c == 10 else b"" if c == 126 else bytes([c]) for c in text) + b"\f"
+sys.exit(0 if open(printed, "rb").read() == want else 1)
+PY
 
 # The break key in the text view ends the program.
 start 80 doc/SAMPLE
