@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# PRINT through a real CUPS scheduler: a cupsd of our own runs from a temporary
+# directory with a queue whose backend (ours) appends each job to a file; the
+# real game in tmux prints with its default printer command, lp. A queue that
+# rejects jobs makes lp fail: the game asks "Check Printer", and a key after the
+# queue accepts again prints the whole puzzle as one job. Runs as root or not.
+set -euo pipefail
+build=$(cd "${1:?build directory}" && pwd)
+for tool in cupsd lpadmin lp lpstat cupsaccept cupsreject tmux; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (apt-get install cups cups-bsd tmux)"; exit 1; }
+done
+work=$(mktemp -d)
+sock="qr-print-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cupsd_pid=
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+pane() { tm capture-pane -p -t qr 2>/dev/null || true; }
+fail() {
+  echo "FAIL: $*"; echo "--- screen"; pane
+  echo "--- cupsd log"; tail -n 30 "$work/cups/log/error_log" 2>/dev/null || true
+  exit 1
+}
+# Waits for a condition, checked every 0.05 s for up to 60 s: the machine may be busy.
+wait_until() {  # what, command...
+  local what=$1; shift
+  for _ in $(seq 1 1200); do "$@" && return 0; sleep 0.05; done
+  fail "never: $what"
+}
+on_screen() { pane | grep -qF -- "$1"; }
+off_screen() { ! on_screen "$1"; }
+
+# ---- The scheduler: everything under $work/cups, reached by its own socket. ----
+c=$work/cups
+mkdir -p "$c/spool/temp" "$c/log" "$c/cache" "$c/state" "$c/bin/backend"
+for dir in /usr/lib/cups/*; do
+  [ "$(basename "$dir")" = backend ] || ln -s "$dir" "$c/bin/"
+done
+# The backend: with no arguments it names its device; otherwise it appends the
+# job (the file named by argument 6, or standard input) to the file of its URI.
+# Mode 0700 keeps it running as whoever runs the scheduler, root included.
+cat > "$c/bin/backend/paper" <<'EOF'
+#!/bin/sh
+if [ $# -eq 0 ]; then echo 'direct paper "Unknown" "Test paper"'; exit 0; fi
+if [ $# -ge 6 ]; then cat "$6"; else cat; fi >> "${DEVICE_URI#paper:}"
+EOF
+chmod 700 "$c/bin/backend/paper"
+cat > "$c/cupsd.conf" <<EOF
+Listen $c/cups.sock
+Browsing Off
+WebInterface No
+LogLevel info
+DefaultPolicy open
+<Policy open>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order allow,deny
+    Allow all
+  </Limit>
+</Policy>
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+EOF
+cat > "$c/cups-files.conf" <<EOF
+Printcap $c/printcap
+ServerRoot $c
+StateDir $c/state
+CacheDir $c/cache
+ServerBin $c/bin
+DataDir /usr/share/cups
+DocumentRoot /usr/share/cups/doc-root
+RequestRoot $c/spool
+TempDir $c/spool/temp
+AccessLog $c/log/access_log
+ErrorLog $c/log/error_log
+PageLog $c/log/page_log
+EOF
+cupsd -f -c "$c/cupsd.conf" -s "$c/cups-files.conf" &
+cupsd_pid=$!
+export CUPS_SERVER=$c/cups.sock
+unset PRINTER LPDEST
+scheduler_up() { [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
+wait_until "the scheduler answers" scheduler_up
+paper=$work/paper
+# A raw queue passes the bytes unchanged (lpadmin warns that raw queues are old).
+lpadmin -p paper -E -v "paper:$paper" -m raw 2> "$work/lpadmin.err" ||
+  fail "lpadmin could not add the queue: $(cat "$work/lpadmin.err")"
+lpadmin -d paper || fail "lpadmin could not make the queue the default"
+
+# ---- The game. ----
+start() {  # binary, width
+  tm kill-server 2>/dev/null || true
+  tm new-session -d -s qr -x "$2" -y 25 "cd '$work'; exec env CUPS_SERVER='$CUPS_SERVER' '$1'"
+  tm set -s escape-time 10
+  # Past the title screen, if it is still up, to compose mode.
+  for _ in $(seq 1 1200); do
+    on_screen "ENTER MESSAGE OR CRYPTOGRAM" && return 0
+    on_screen "PRESS ANY KEY TO CONTINUE" && tm send-keys -t qr Enter
+    sleep 0.05
+  done
+  fail "the game never showed compose mode"
+}
+pad() { printf "%-${2}s" "$1"; }
+# What the paper receives for a one-line message: four empty lines, two more, the
+# line at full width, one line end, and one more where the line fills 80 columns.
+expected() {  # line, width
+  printf '\r\n\r\n\r\n\r\n\r\n\r\n%s\r\n' "$(pad "$1" "$2")"
+  [ "$2" = 80 ] && printf '\r\n'
+  return 0
+}
+paper_is() { [ -f "$paper" ] && cmp -s "$paper" "$work/want"; }
+
+message="ZKK XRW OZW"
+printouts=0
+for edition in quillriddle:80 quillriddle40:40; do
+  bin="$build/game/${edition%%:*}"
+  width=${edition##*:}
+  rm -f "$paper"
+  start "$bin" "$width"
+  tm send-keys -t qr -l "$message"
+  wait_until "the message on screen" on_screen "$message"
+  tm send-keys -t qr F5
+  wait_until "solve mode" on_screen "CRYPTOGRAM"
+  if [ "$width" = 80 ]; then
+    # The queue refuses: lp fails, the game asks, and waits.
+    cupsreject paper
+    tm send-keys -t qr F9
+    wait_until "the printer prompt" on_screen "Check Printer, Press a key. ESC=Cancel"
+    [ ! -e "$paper" ] || fail "a refused job reached the paper"
+    cupsaccept paper
+    tm send-keys -t qr Space
+    wait_until "the prompt cleared" off_screen "Check Printer"
+  else
+    tm send-keys -t qr F9
+  fi
+  expected "$message" "$width" > "$work/want"
+  wait_until "the puzzle on paper ($width columns)" paper_is
+  # One job per printout, however many lines it has.
+  printouts=$((printouts + 1))
+  completed() { [ "$(lpstat -W completed -o paper | wc -l)" -ge "$printouts" ]; }
+  wait_until "the job completed" completed
+  jobs=$(lpstat -W completed -o paper | wc -l)
+  [ "$jobs" -eq "$printouts" ] || fail "$jobs completed jobs after $printouts printouts"
+  tm send-keys -t qr F2
+  wait_until "compose mode again" on_screen "ENTER MESSAGE OR CRYPTOGRAM"
+  tm send-keys -t qr F2
+done
+echo "printing through CUPS: ok"
