@@ -135,9 +135,9 @@ std::vector<PlacedTopic> PlaceTopics(const Source& src, const LayoutOptions& opt
         if (bytes + 1 > opt.volumeSize)
             Refuse(t.line, "the topic takes " + std::to_string(bytes + 1) + " bytes, more than a volume of " +
                                std::to_string(opt.volumeSize) + " holds");
-        // An empty line parts it from the topic before. The viewer finds a heading by
-        // looking for "~" from 48 bytes before its offset, so a mark closer than that
-        // is pushed away with lines of blanks.
+        // An empty line parts it from the topic before; a heading mark closer than
+        // kHeadingLead would be found in place of this heading, so it is pushed away
+        // with lines of blanks.
         std::size_t pads = 0;
         std::size_t at = out.volumes.back().size() + kLineEnd;
         while (out.lastMark >= 0 && at - std::size_t(out.lastMark) <= kHeadingLead) {

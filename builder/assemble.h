@@ -19,7 +19,10 @@ struct LayoutOptions {
 inline constexpr std::size_t kMaxTopics = 384;          // 3072 bytes of lookup table
 inline constexpr std::size_t kContentsLimit = 18432;    // a contents file must stay below this
 inline constexpr std::size_t kMaxVolumeSize = 1 << 24;  // offsets are 24 bits
-inline constexpr std::size_t kHeadingLead = 48;         // the viewer looks for "~" from this far before an offset
+// No other heading mark may stand this close before a heading: the text view looks for
+// the "~" from 48 bytes before a topic's offset, printing from 48 bytes before the byte
+// ahead of it.
+inline constexpr std::size_t kHeadingLead = 49;
 inline constexpr char kEndOfFile = '\x1a';
 
 // Widths of the text and contents lines for a screen width.

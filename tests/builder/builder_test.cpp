@@ -204,11 +204,21 @@ TEST(Builder, TheLookupTableHoldsEachHeadingsVolumeAndOffset) {
         const std::string& vol = b.files.volumes[std::size_t(entries[k].letter - 'A')];
         EXPECT_EQ(vol.substr(entries[k].offset, headings[k].size() + 1), headings[k] + "~");
         EXPECT_TRUE(entries[k].offset == 0 || vol[entries[k].offset - 1] == '\n');
-        // No other heading mark where the viewer starts looking for this one.
-        std::size_t from = entries[k].offset < 48 ? 0 : entries[k].offset - 48;
+        // No other heading mark where the text view or printing starts looking for this one.
+        std::size_t from = entries[k].offset < 49 ? 0 : entries[k].offset - 49;
         EXPECT_EQ(vol.find('~', from), entries[k].offset + headings[k].size()) << headings[k];
         EXPECT_EQ(b.files.lookup.substr(k * 8, 4), std::string(4, '\0'));
     }
+}
+
+// A body line of 40 characters puts A's mark exactly 49 bytes before B: outside the text
+// view's look back of 48 bytes, but inside printing's, which starts a byte earlier.
+TEST(Builder, AMarkFortyNineBytesBeforeAHeadingIsPushedAway) {
+    auto files = builder::Assemble(builder::ParseSource("# T\n### A\n" + std::string(40, 'x') + "\n### B\nb\n"), {});
+    const std::string& vol = files.volumes[0];
+    const std::size_t markA = vol.find('~'), headingB = vol.find("B~");
+    EXPECT_GT(headingB - markA, 49u);
+    EXPECT_NE(vol.find(std::string(40, ' ') + "\r\nB~"), std::string::npos) << "no line of blanks before B";
 }
 
 // The contents entries' page numbers, with pages of ten lines and with page breaks only.
