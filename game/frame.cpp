@@ -176,13 +176,15 @@ Next ExitGame(Game& g) {
     return Next::Exit;
 }
 
+Next RunStep(Game& g, Next next) { return kSteps.at(static_cast<std::size_t>(next))(g); }
+
 int RunGame(platform::Host& host) {
     for (;;) {
         try {
             Game g(host);
             StartUp(g);
             Next next = Next::Title;
-            while (next != Next::Exit) next = kSteps[static_cast<std::size_t>(next)](g);
+            while (next != Next::Exit) next = RunStep(g, next);
             host.Present();
             return 0;
         } catch (const console::Restart&) {

@@ -18,6 +18,9 @@ Next ComposeKey(Game& g);
 // In demo mode the next demo key; otherwise the next key typed, waiting without spinning.
 platform::KeyText WaitForKey(Game& g);
 Next ExitGame(Game& g);
+// Runs the one step `next` names (not Exit) and returns the step after it: the game is
+// a loop over this, and scenario tests drive the same table.
+Next RunStep(Game& g, Next next);
 
 // W-1 blanks on row 25 in the current colour (its last cell would scroll the screen).
 void ClearBottomLine(Game& g);

@@ -127,6 +127,7 @@ KeyText HeadlessHost::PollKey() {
     if (!typeAhead_.empty()) {
         KeyText k = typeAhead_.front();
         typeAhead_.pop_front();
+        ++keysRead_;
         return k;
     }
     if (Exhausted()) throw ScriptEnded{};

@@ -41,6 +41,8 @@ public:
     const std::string& Printed() const { return printed_; }
     int PrintJobs() const { return printJobs_; }
     std::int64_t NowMs() const { return now_; }
+    // Keys handed to the program so far.
+    std::int64_t KeysRead() const { return keysRead_; }
     // Error code an offline printer answers with (DOS "device fault").
     static constexpr int kPrinterOfflineError = 25;
 
@@ -60,6 +62,7 @@ private:
     std::size_t next_ = 0;
     std::deque<KeyText> typeAhead_;
     std::int64_t now_ = 0;
+    std::int64_t keysRead_ = 0;
     std::int64_t waitUntil_ = -1;
     std::int64_t clockBase_ = 12LL * 3600 * 1000;
     std::int64_t clockSetAt_ = 0;

@@ -1,5 +1,8 @@
 // Runs the game on the headless host from a key script and reads the screen back.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <array>
 #include <memory>
 #include <string>
 
@@ -8,14 +11,50 @@
 
 namespace gametest {
 
-// Runs the whole game (start-up to the end of the script) and returns the host.
-inline std::unique_ptr<platform::HeadlessHost> Play(const std::string& script,
-                                                   platform::HeadlessOptions options = {}) {
-    auto host = std::make_unique<platform::HeadlessHost>(script, options);
-    try {
-        game::RunGame(*host);
-    } catch (const platform::ScriptEnded&) {
+// Where a scenario's script may run out. Normally the game is then waiting for its
+// next command key (compose mode, solve mode, a finished puzzle) or has ended; a
+// script that runs out inside a command (a prompt, a question, a key wait of its
+// own) means the scenario went another way than its test thinks, and fails.
+enum class Ending { AtCommandKey, Anywhere };
+
+inline bool WaitsForCommandKey(game::Next step) {
+    return step == game::Next::ComposeKey || step == game::Next::SolveWait || step == game::Next::Finished;
+}
+
+inline const char* StepName(game::Next step) {
+    static constexpr std::array<const char*, 10> kNames = {
+        "Title", "Compose", "ComposeKey", "SolveBegin", "SolveReset",
+        "SolveTop", "SolveCheck", "SolveWait", "Finished", "Exit"};
+    static_assert(kNames.size() == static_cast<std::size_t>(game::Next::Exit) + 1);
+    return kNames.at(static_cast<std::size_t>(step));
+}
+
+// Runs the game's own steps from `next` until EXIT or until the script has nothing
+// more to give; returns the step that was running then.
+inline game::Next Drive(game::Game& g, game::Next next, Ending ending = Ending::AtCommandKey) {
+    const auto& host = dynamic_cast<const platform::HeadlessHost&>(g.con.host);
+    while (next != game::Next::Exit) {
+        const auto keysBefore = host.KeysRead();
+        try {
+            next = game::RunStep(g, next);
+        } catch (const platform::ScriptEnded&) {
+            const auto keys = host.KeysRead() - keysBefore;
+            if (ending == Ending::AtCommandKey && (keys > 0 || !WaitsForCommandKey(next)))
+                ADD_FAILURE() << "the script ran out inside step " << StepName(next) << ", " << keys
+                              << " key(s) into it";
+            return next;
+        }
     }
+    return next;
+}
+
+// Runs the whole game from start-up until EXIT or the end of the script; returns the host.
+inline std::unique_ptr<platform::HeadlessHost> Play(const std::string& script, platform::HeadlessOptions options = {},
+                                                   Ending ending = Ending::AtCommandKey) {
+    auto host = std::make_unique<platform::HeadlessHost>(script, options);
+    game::Game g(*host);
+    game::StartUp(g);
+    Drive(g, game::Next::Title, ending);
     return host;
 }
 

@@ -23,19 +23,8 @@ inline constexpr bool k80 = game::W == 80;
 inline constexpr const char* kShiftKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";
 inline char Cipher(char plain) { return plain == 'Z' ? 'A' : static_cast<char>(plain + 1); }
 
-// Runs the game's steps from `next` until the script has nothing more to give;
-// returns the step that was looking at the keyboard then.
-inline Next Drive(game::Game& g, Next next) {
-    using Step = Next (*)(game::Game&);
-    static constexpr std::array<Step, 9> kSteps = {
-        game::ShowTitle, game::EnterComposeMode, game::ComposeKey, game::BeginSolve, game::ResetBoard,
-        game::SolveTop,  game::SolveCheck,       game::SolveWait,  game::FinishedWait};
-    try {
-        while (next != Next::Exit) next = kSteps[static_cast<std::size_t>(next)](g);
-    } catch (const platform::ScriptEnded&) {
-    }
-    return next;
-}
+using gametest::Drive;
+using gametest::Ending;
 
 struct Run {
     explicit Run(const std::string& script) : b(script) {}

@@ -105,16 +105,6 @@ TEST(SolveInput, ErasingAfterClearLeavesHintLettersAlone) {
     ExpectCells(h, 5, {2}, ' ', 3);
 }
 
-Next Drive1(game::Game& g, Next next) {
-    switch (next) {
-        case Next::SolveBegin: return game::BeginSolve(g);
-        case Next::SolveReset: return game::ResetBoard(g);
-        case Next::SolveTop: return game::SolveTop(g);
-        case Next::SolveCheck: return game::SolveCheck(g);
-        default: ADD_FAILURE() << "unexpected step"; return Next::SolveWait;
-    }
-}
-
 // A cell painted with attribute 11 straight through the Console is fixed: the
 // solving keys read the screen back, not any table of their own.
 TEST(SolveInput, FixedCellIsTheAttributeOnScreen) {
@@ -138,7 +128,7 @@ TEST(SolveInput, FixedCellIsTheAttributeOnScreen) {
         g.s.CipherKey = kShiftKey;
         // The board is set up step by step up to the first wait, then one cell is painted.
         Next next = game::EncodeMessage(g);
-        while (next != Next::SolveWait) next = Drive1(g, next);
+        while (next != Next::SolveWait) next = game::RunStep(g, next);
         console::SetColors(g.con, 11, 0);
         console::PutTextAt(g.con, 5, 3, "X");
         r->ended = Drive(g, Next::SolveWait);
