@@ -86,8 +86,13 @@ printf 'Title that is far longer than thirty characters\nText.\n' > title.txt
 run 1 add P.DAT --titled title.txt
 grep -q 'title.txt:1: the title .* longer than 30' err || fail "long title: $(cat err)"
 cmp P.DAT before || fail "a refused add changed the file"
-# The same long text fits at 80 columns.
-run 0 add P.DAT --wide --title Wide long.txt
+run 1 add TEXT good.txt
+grep -q 'TEXT: not a puzzle file .*nothing added' err || fail "add to a foreign file: $(cat err)"
+[[ $(cat TEXT) == 'not a puzzle file at all' ]] || fail "add changed a foreign file"
+# The same long text fits at 80 columns; --hidden-key marks the puzzle as SAVE does after Alt+F3.
+
+run 0 add P.DAT --wide --hidden-key --title Wide long.txt
+"$tool" export P.DAT | grep -A7 '^title Wide' | grep -qx 'hidden yes' || fail "--hidden-key not stored"
 run 0 list P.DAT
 [[ $(grep -c '^ *[0-9]' out) -eq 4 ]] || fail "list after adding: $(cat out)"
 grep -q '^ *4  Wide ' out || fail "list: $(cat out)"
