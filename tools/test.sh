@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 need=()
-for pkg in cmake g++ clang tmux pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libvterm-dev cups cups-bsd; do
+for pkg in cmake g++ clang tmux pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libvterm-dev cups cups-bsd \
+    dpkg-dev fakeroot lintian man-db groff-base; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
