@@ -8,7 +8,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQR_TESTS=OFF >/dev/nul
 cmake --build "$build" -j"$(nproc)" >/dev/null
 case "${1:-80}" in
   40) shift; exec "$build/game/quillriddle40" --play-dir "$@" ;;
-  pagelamp) shift; exec "$build/viewer/pagelamp" "$@" ;;
+  # With no document named, the players' manual.
+  pagelamp) shift; [ $# -gt 0 ] || set -- QUILL; exec "$build/viewer/pagelamp" "$@" ;;
   80) [ $# -gt 0 ] && shift; exec "$build/game/quillriddle" --play-dir "$@" ;;
   *) exec "$build/game/quillriddle" --play-dir "$@" ;;
 esac

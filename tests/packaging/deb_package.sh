@@ -6,6 +6,7 @@
 set -euo pipefail
 source_dir=${1:?source directory} pkg_build=${2:?package build directory} version=${3:?version}
 games=${4:?games} tools=${5:?tools}
+manual_source=$source_dir/data/quill-manual.txt
 source "$(dirname "$0")/installed_checks.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qr-deb-XXXXXX")
 cleanup() { rm -rf "$work" "$checks_tmp"; }

@@ -2,7 +2,9 @@
 # cmake --install into a temporary prefix, then the installed programs, their
 # manual pages and their data, with nothing of the build or source tree in reach.
 set -euo pipefail
-build=${1:?build directory} version=${2:?version} games=${3:?games} tools=${4:?tools}
+source_dir=${1:?source directory} build=${2:?build directory} version=${3:?version}
+games=${4:?games} tools=${5:?tools}
+manual_source=$source_dir/data/quill-manual.txt
 source "$(dirname "$0")/installed_checks.sh"
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/qr-prefix-XXXXXX")
 trap 'rm -rf "$prefix" "$checks_tmp"' EXIT

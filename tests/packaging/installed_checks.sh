@@ -5,17 +5,29 @@
 # system may keep dpkg from installing manual pages at all).
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A command that fails where no check expected it says so too.
+set -E
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
-# The roff source of a manual page must render without warnings and name every
-# option that the program's --help lists.
+# The roff source of a manual page must render without warnings and describe
+# every command and option that the program's --help lists (and the --help of
+# each of its commands).
 check_manual() {  # PROGRAM PAGE
-    local program=$1 page=$2 warnings option
+    local program=$1 page=$2 warnings source help command option
     [ -f "$page" ] || fail "no manual page $page"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
         fail "man cannot show $page"
     [ -z "$warnings" ] || fail "$page: $warnings"
-    for option in $("$program" --help | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u); do
-        zcat "$page" | grep -qF -- "${option//-/\\-}" || fail "$page does not describe $option"
+    source=$(zcat "$page")
+    help=$("$program" --help)
+    for command in $(awk '/^Commands:/ {on = 1; next} on && /^  [a-z]/ {print $1} /^$/ {on = 0}' <<<"$help"); do
+        # An item of its own: a .TP paragraph headed by the command.
+        awk -v c="$command" 'prev == ".TP" && $0 ~ "^\\.BI? \"?" c "( |\"|$)" {found = 1}
+            {prev = $0} END {exit !found}' <<<"$source" || fail "$page does not describe the command $command"
+        help+=$'\n'$("$program" "$command" --help)
+    done
+    for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
+        grep -qF -- "${option//-/\\-}" <<<"$source" || fail "$page does not describe $option"
     done
 }
 
@@ -29,20 +41,53 @@ check_program() {  # PREFIX DIR NAME SECTION VERSION MAN-PREFIX
 
 # Scratch space of the checks; the sourcing script removes it when it ends.
 checks_tmp=$(mktemp -d "${TMPDIR:-/tmp}/qr-installed-XXXXXX")
+# What the manual shows first, from its source (set by the sourcing script).
+manual_source=${manual_source:?the manual source}
+manual_title=$(sed -n 's/^# //p' "$manual_source")
+manual_title=${manual_title%%$'\n'*}
+manual_first_topic=$(sed -n 's/^### //p' "$manual_source")
+manual_first_topic=${manual_first_topic%%$'\n'*}
+
+# Row R (1-25) of the last screen dump in FILE, without trailing blanks.
+last_row() { awk -v r="$2" '/^screen / {n = 0; next} {n++} n == r {row = $0} END {sub(/ +$/, "", row); print row}' "$1"; }
 
 # The programs run from the installed tree, in a directory of their own, with
 # a home of their own: only the installed data can be found.
 check_runs() {  # PREFIX GAMES-DIR
-    local prefix=$1 games=$1/$2 work out status
+    local prefix=$1 games=$1/$2 data=$1/share/quillriddle work out status title play
     work=$(mktemp -d "$checks_tmp/run-XXXXXX")
     cd "$work"
     export HOME=$work/home XDG_DATA_HOME=
     mkdir "$HOME"
+    play=$HOME/.local/share/quillriddle
+    "$prefix/bin/quillriddle-puzzles" list "$data/QUOTES" >"$work/list" || fail "quillriddle-puzzles list failed"
+    title=$(awk '$1 == 1 && !t {t = substr($0, 8, 30); sub(/ +$/, "", t); print t}' "$work/list")
+    [ -n "$title" ] || fail "quillriddle-puzzles lists no puzzle 1 in the installed QUOTES"
     for game in quillriddle quillriddle40; do
-        out=$(printf 'type INSTALLED\n' | "$games/$game" --headless -) || fail "$game headless run failed"
-        grep -q "INSTALLED" <<<"$out" || fail "$game did not show the typed text"
+        rm -rf "$play"
+        # The first start in the play directory copies the starter collection.
         printf 'type X\n' | "$games/$game" --play-dir --headless - >/dev/null || fail "$game --play-dir failed"
-        [ -d "$HOME/.local/share/quillriddle" ] || fail "$game --play-dir made no play directory"
+        cmp -s "$play/QUOTES" "$data/QUOTES" || fail "$game --play-dir: no copy of QUOTES in $play"
+        # The newcomer's first minute: F4, QUOTES, initials, F8, and a puzzle to solve.
+        printf 'key F4\ntype QUOTES\nkey Enter\ntype NEW\nkey Enter\nkey F8\n' |
+            "$games/$game" --play-dir --headless - --dump "$work/dump" >/dev/null || fail "$game: READ failed"
+        [ "$(last_row "$work/dump" 1)" = "$title" ] || fail "$game: READ shows '$(last_row "$work/dump" 1)', not '$title'"
+        [[ "$(last_row "$work/dump" 3)" == *"SOLUTION OVER CRYPTOGRAM"* ]] || fail "$game: READ did not start solving"
+        # The player's copy, now holding NEW in its player table, is never replaced.
+        cp "$play/QUOTES" "$work/played"
+        printf 'type X\n' | "$games/$game" --play-dir --headless - >/dev/null || fail "$game --play-dir failed again"
+        cmp -s "$play/QUOTES" "$work/played" || fail "$game --play-dir replaced the player's QUOTES"
+        cmp -s "$work/played" "$data/QUOTES" && fail "$game: playing QUOTES did not change the copy"
+    done
+    # The manual opens on its topic list, and its first topic opens, in both layouts.
+    for layout in "80 QUILL" "40 QUILL40"; do
+        set -- $layout
+        printf 'dump\nkey Enter\n' | "$prefix/bin/pagelamp" --columns "$1" --headless - "$2" >"$work/dump" ||
+            fail "pagelamp $2 failed"
+        [[ "$(awk '/^screen / {d++; n = 0; next} d == 1 {n++} d == 1 && n == 1' "$work/dump")" == *"$manual_title"* ]] ||
+            fail "pagelamp $2 does not show the title '$manual_title'"
+        [[ "$(last_row "$work/dump" 1)" == *"$manual_first_topic" ]] ||
+            fail "pagelamp $2: the first topic shows '$(last_row "$work/dump" 1)'"
     done
     status=0
     out=$(printf 'key Esc\n' | "$prefix/bin/pagelamp" --headless - 2>&1) || status=$?
