@@ -3,7 +3,8 @@
 # directory with a queue whose backend (ours) appends each job to a file; the
 # real game in tmux prints with its default printer command, lp. A queue that
 # rejects jobs makes lp fail: the game asks "Check Printer", and a key after the
-# queue accepts again prints the whole puzzle as one job. Runs as root or not.
+# queue accepts again prints the whole puzzle as one job. Pagelamp prints its sample
+# document the same way. Runs as root or not.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 for tool in cupsd lpadmin lp lpstat cupsaccept cupsreject tmux; do
@@ -155,4 +156,41 @@ for edition in quillriddle:80 quillriddle40:40; do
   wait_until "compose mode again" on_screen "ENTER MESSAGE OR CRYPTOGRAM"
   tm send-keys -t qr F2
 done
+# ---- Pagelamp: F6 prints the sample document through lp as one job. ----
+# The queue refuses at first: lp fails when the job is handed over, pagelamp asks, and
+# Enter after the queue accepts again hands the same job over.
+here=$(cd "$(dirname "$0")/../.." && pwd)
+mkdir -p "$work/doc"
+cp "$here"/data/SAMPLE.* "$work/doc/"
+rm -f "$paper"
+tm kill-server 2>/dev/null || true
+tm new-session -d -s qr -x 80 -y 25 \
+  "cd '$work'; exec env CUPS_SERVER='$CUPS_SERVER' '$build/viewer/pagelamp' doc/SAMPLE"
+tm set -s escape-time 10
+wait_until "the topic list" on_screen ">About this sample"
+cupsreject paper
+tm send-keys -t qr F6
+wait_until "the preparation screen" on_screen "Align paper in printer."
+tm send-keys -t qr Enter
+wait_until "the disk prompt" on_screen "Insert Diskette B"
+tm send-keys -t qr Enter
+wait_until "the printer prompt" on_screen "Make sure printer is switched on."
+[ ! -e "$paper" ] || fail "a refused job reached the paper"
+cupsaccept paper
+tm send-keys -t qr Enter
+wait_until "the topic list again" on_screen ">About this sample"
+python3 - "$work/doc/SAMPLE" > "$work/want" <<'PY'
+import sys
+text = b"".join(open(sys.argv[1] + ext, "rb").read()[:-1] for ext in (".DCA", ".DCB"))
+margin = b" " * 20
+sys.stdout.buffer.write(margin + b"".join(b"\n" + margin if c == 10 else b"" if c == 126 else bytes([c])
+                                          for c in text) + b"\f")
+PY
+wait_until "the document on paper" paper_is
+printouts=$((printouts + 1))
+completed() { [ "$(lpstat -W completed -o paper | wc -l)" -ge "$printouts" ]; }
+wait_until "the job completed" completed
+jobs=$(lpstat -W completed -o paper | wc -l)
+[ "$jobs" -eq "$printouts" ] || fail "$jobs completed jobs after $printouts printouts"
+tm send-keys -t qr Escape
 echo "printing through CUPS: ok"
