@@ -93,10 +93,16 @@ void BM_LetterOverSixCells(benchmark::State& state) {
     const Placement p = PlaceOverSixCells();
     platform::RenderOptions o;
     o.color = static_cast<platform::ColorMode>(state.range(0));
+    o.terminalRows = 25;
+    o.terminalCols = game::W;
+    // The terminal shows the board as the frames before the key left it.
+    platform::TerminalView shown;
     std::string frame;
+    platform::AppendFrame(frame, shown, p.before, o);
     for (auto _ : state) {
+        platform::TerminalView view = shown;
         frame.clear();
-        platform::AppendFrame(frame, &p.before, p.after, o);
+        platform::AppendFrame(frame, view, p.after, o);
         benchmark::DoNotOptimize(frame.data());
     }
     int changed = 0;

@@ -1,5 +1,6 @@
 #include "platform/render.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -25,8 +26,9 @@ constexpr std::array<Rgb, 16> kVga = {{
 
 // How a monochrome adapter draws an attribute.
 enum MonoBits : unsigned { kBold = 1, kUnderline = 2, kReverse = 4, kBlank = 8 };
+constexpr unsigned kMarks = kUnderline | kReverse;  // what shows even on a blank
 
-unsigned MonoLook(std::uint8_t attr) {
+unsigned MonoLook(unsigned attr) {
     const unsigned fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
     if (fg == bg) return kBlank;
     const unsigned bold = (fg & 8) ? unsigned{kBold} : 0u;
@@ -35,9 +37,42 @@ unsigned MonoLook(std::uint8_t attr) {
     return bold;
 }
 
-// Two cells look alike on the terminal exactly when their keys are equal.
-unsigned StyleKey(std::uint8_t attr, ColorMode mode) {
-    return mode == ColorMode::Monochrome ? MonoLook(attr) & ~kBlank : attr & 0x7Fu;
+unsigned Background(unsigned attr) { return (attr >> 4) & 7; }
+
+// Cells with the same style key are drawn with the same SGR.
+unsigned StyleKey(unsigned attr, ColorMode mode) {
+    return mode == ColorMode::Monochrome ? MonoLook(attr) & ~unsigned{kBlank} : attr & 0x7Fu;
+}
+
+// A cell that shows no glyph: what it looks like depends on its background alone
+// (in monochrome, on underline and reverse).
+bool IsBlank(Cell c, ColorMode mode) {
+    return c.ch == ' ' || c.ch == 0 || (mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank));
+}
+
+// What the terminal shows for a cell, as one number: equal numbers look alike.
+std::uint32_t LookKey(Cell c, ColorMode mode) {
+    if (mode != ColorMode::Monochrome) {  // the common case, kept short
+        return c.ch == ' ' || c.ch == 0 ? 0x2000u | (c.attr & 0x70u) : std::uint32_t{c.ch} << 8 | (c.attr & 0x7Fu);
+    }
+    if (!IsBlank(c, mode)) return std::uint32_t{c.ch} << 8 | StyleKey(c.attr, mode);
+    const unsigned look = mode == ColorMode::Monochrome ? (MonoLook(c.attr) & kMarks) : (c.attr & 0x70u);
+    return std::uint32_t{' '} << 8 | look;
+}
+
+// A blank that an erase with the pen on `attr` would leave: never a mark that
+// depends on the foreground, which erasing does not give.
+bool Erasable(Cell c, ColorMode mode) {
+    return IsBlank(c, mode) && (mode != ColorMode::Monochrome || (MonoLook(c.attr) & kMarks) == 0);
+}
+
+int Digits(int n) {
+    int d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
 }
 
 void AppendNumber(std::string& out, unsigned n) {
@@ -50,24 +85,27 @@ void AppendNumber(std::string& out, unsigned n) {
     while (len > 0) out += digits[--len];
 }
 
+void AppendNumber(std::string& out, int n) { AppendNumber(out, static_cast<unsigned>(n)); }
+
 void AppendRgb(std::string& out, const char* lead, Rgb c) {
     out += lead;
-    AppendNumber(out, c.r);
+    AppendNumber(out, unsigned{c.r});
     out += ';';
-    AppendNumber(out, c.g);
+    AppendNumber(out, unsigned{c.g});
     out += ';';
-    AppendNumber(out, c.b);
+    AppendNumber(out, unsigned{c.b});
 }
 
-void AppendSgr(std::string& out, std::uint8_t attr, ColorMode mode) {
-    const unsigned fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+// The whole attribute, so that nothing of an unknown pen is left over.
+void AppendSgr(std::string& out, unsigned attr, ColorMode mode) {
+    const unsigned fg = attr & 0x0F, bg = Background(attr);
     out += "\033[0";
     switch (mode) {
         case ColorMode::Sixteen:
             out += ';';
-            AppendNumber(out, kSgrForeground[fg]);
+            AppendNumber(out, unsigned{kSgrForeground[fg]});
             out += ';';
-            AppendNumber(out, kSgrBackground[bg]);
+            AppendNumber(out, unsigned{kSgrBackground[bg]});
             break;
         case ColorMode::TrueColor:
             AppendRgb(out, ";38;2;", kVga[fg]);
@@ -84,12 +122,26 @@ void AppendSgr(std::string& out, std::uint8_t attr, ColorMode mode) {
     out += 'm';
 }
 
-void AppendMove(std::string& out, int row, int col) {
+// Only the colours that change, once the pen is known: colour modes never set
+// anything but the two colours, so nothing can be left over.
+void AppendColourChange(std::string& out, unsigned from, unsigned to, ColorMode mode) {
+    const bool fg = (from & 0x0F) != (to & 0x0F), bg = Background(from) != Background(to);
     out += "\033[";
-    AppendNumber(out, static_cast<unsigned>(row));
-    out += ';';
-    AppendNumber(out, static_cast<unsigned>(col));
-    out += 'H';
+    if (mode == ColorMode::TrueColor) {
+        if (fg) AppendRgb(out, "38;2;", kVga[to & 0x0F]);
+        if (fg && bg) out += ';';
+        if (bg) AppendRgb(out, "48;2;", kVga[Background(to)]);
+    } else {
+        if (fg) AppendNumber(out, unsigned{kSgrForeground[to & 0x0F]});
+        if (fg && bg) out += ';';
+        if (bg) AppendNumber(out, unsigned{kSgrBackground[Background(to)]});
+    }
+    out += 'm';
+}
+
+int GlyphBytes(std::uint8_t ch) {
+    const char32_t cp = Cp437ToUnicode(ch);
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
 }
 
 void AppendCursorShape(std::string& out, CursorShape shape, bool linuxConsole) {
@@ -115,26 +167,349 @@ bool SameCursor(const Screen& a, const Screen& b) {
                                a.cursorShape == b.cursorShape);
 }
 
-// Where the terminal's cursor stands while the frame is written; 0 = not known.
-struct Pen {
-    int row = 0, col = 0;
-    int style = -1;
+// Rows that moved are found as the same bytes: a hash of the cells picks the candidates.
+std::uint32_t RowHash(const Cell* row, int cols) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (int c = 0; c < cols; ++c) h = (h ^ (std::uint32_t{row[c].ch} << 8 | row[c].attr)) * 16777619u;
+    return h;
+}
+
+// Roughly the bytes that bring a row up to date: the cells that differ, and a
+// move for each run of them.
+template <typename Differs>
+int UpdateEstimate(int cols, Differs differs) {
+    int bytes = 0;
+    bool inRun = false;
+    for (int c = 0; c < cols; ++c) {
+        const bool d = differs(c);
+        if (d && !inRun) bytes += 4;
+        bytes += d;
+        inRun = d;
+    }
+    return bytes;
+}
+
+// A band of rows [top, bottom] whose content moves up by `k` rows (down when k < 0).
+struct Shift {
+    int top = 0, bottom = 0, k = 0;
+    int gain = 0;
 };
 
-void DrawCell(std::string& out, Pen& pen, int row, int col, const Screen& next, ColorMode mode) {
-    const Cell cell = ScreenAt(next, row, col);
-    if (pen.row != row || pen.col != col) AppendMove(out, row, col);
-    const int style = static_cast<int>(StyleKey(cell.attr, mode));
-    if (style != pen.style) {
-        AppendSgr(out, cell.attr, mode);
-        pen.style = style;
+// The work of one frame: where the pen stands is kept in the view as it goes.
+struct Painter {
+    std::string& out;
+    TerminalView& v;
+    const RenderOptions& o;
+    const Screen& next;
+    ColorMode mode;
+    bool eraseOk;    // erased cells take a look we know
+    bool lineEndOk;  // erasing to the end of a row touches nothing beside the picture
+    int moves = 0;   // cursor moves before or between drawn cells
+    bool drew = false;
+    std::string scratch;
+    std::vector<std::uint8_t> changed;  // per column of the row being drawn
+};
+
+// Whether the pen draws `c` as it stands.
+bool PenDraws(int pen, Cell c, ColorMode mode) {
+    if (pen < 0) return false;
+    const auto p = static_cast<unsigned>(pen);
+    if (!IsBlank(c, mode)) return StyleKey(p, mode) == StyleKey(c.attr, mode);
+    if (mode == ColorMode::Monochrome) return (MonoLook(p) & kMarks) == (LookKey(c, mode) & 0xFFu);
+    return Background(p) == Background(c.attr);
+}
+
+// Appends what makes the pen draw `c`; returns the pen afterwards.
+int AppendPenFor(std::string& out, int pen, Cell c, ColorMode mode) {
+    if (PenDraws(pen, c, mode)) return pen;
+    if (pen < 0 || mode == ColorMode::Monochrome) {
+        AppendSgr(out, c.attr, mode);
+        return c.attr & 0x7F;
     }
-    if (mode == ColorMode::Monochrome && (MonoLook(cell.attr) & kBlank)) out += ' ';
-    else AppendCp437Glyph(out, cell.ch);
+    const auto from = static_cast<unsigned>(pen);
+    // A blank keeps the foreground it has: only its background shows.
+    const unsigned to = IsBlank(c, mode) ? (from & 0x0Fu) | (c.attr & 0x70u) : c.attr & 0x7Fu;
+    AppendColourChange(out, from, to, mode);
+    return static_cast<int>(to);
+}
+
+int PenCost(Painter& p, int pen, Cell c) {
+    p.scratch.clear();
+    AppendPenFor(p.scratch, pen, c, p.mode);
+    return static_cast<int>(p.scratch.size());
+}
+
+int CellBytes(Cell c, ColorMode mode) {
+    return mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank) ? 1 : GlyphBytes(c.ch);
+}
+
+// ---- Cursor moves: the cheapest sequence from where the cursor stands ----------
+
+struct Move {
+    char bytes[24];
+    int length = 0;
+    void Add(char c) { bytes[length++] = c; }
+    void AddNumber(int n) {
+        char d[10];
+        int len = 0;
+        do {
+            d[len++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        while (len > 0) Add(d[--len]);
+    }
+    // CSI n final; a count of 1 is left out where it is the default.
+    void AddCsi(int n, char final) {
+        Add('\033');
+        Add('[');
+        if (n != 1) AddNumber(n);
+        Add(final);
+    }
+};
+
+Move Absolute(int row, int col) {
+    Move m;
+    m.Add('\033');
+    m.Add('[');
+    if (row != 1 || col != 1) m.AddNumber(row);
+    if (col != 1) {
+        m.Add(';');
+        m.AddNumber(col);
+    }
+    m.Add('H');
+    return m;
+}
+
+// Relative moves need the row; a column of 0 (not known) needs an absolute column.
+// A line feed never scrolls here: it only moves down inside the picture, and no
+// scroll region is in force while cells are drawn.
+Move Relative(int fromRow, int fromCol, int row, int col) {
+    Move m;
+    const int dr = row - fromRow;
+    if (dr > 0 && dr <= 3) {
+        for (int i = 0; i < dr; ++i) m.Add('\n');
+    } else if (dr > 0) {
+        m.AddCsi(dr, 'B');
+    } else if (dr == -1) {
+        m.Add('\033');  // reverse index: one row up (the cursor is below the top)
+        m.Add('M');
+    } else if (dr < 0) {
+        m.AddCsi(-dr, 'A');
+    }
+    const int dc = fromCol > 0 ? col - fromCol : 0;
+    if (fromCol > 0 && dc == 0) return m;
+    if (col == 1) {
+        m.Add('\r');
+    } else if (fromCol > 0 && dc == -1) {
+        m.Add('\b');
+    } else {
+        Move h;
+        if (fromCol > 0 && dc > 0) h.AddCsi(dc, 'C');
+        else if (fromCol > 0) h.AddCsi(-dc, 'D');
+        Move abs;
+        abs.AddCsi(col, 'G');
+        if (h.length == 0 || abs.length < h.length) h = abs;
+        for (int i = 0; i < h.length; ++i) m.Add(h.bytes[i]);
+    }
+    return m;
+}
+
+Move CheapestMove(int fromRow, int fromCol, int row, int col) {
+    Move best = Absolute(row, col);
+    if (fromRow > 0) {
+        Move rel = Relative(fromRow, fromCol, row, col);
+        if (rel.length < best.length) best = rel;
+    }
+    return best;
+}
+
+void MoveTo(Painter& p, int row, int col) {
+    if (p.v.row == row && p.v.col == col) return;
+    Move m = CheapestMove(p.v.row, p.v.col, row, col);
+    p.out.append(m.bytes, static_cast<std::size_t>(m.length));
+    p.v.row = row;
+    p.v.col = col;
+}
+
+// ---- Cells ----------------------------------------------------------------------
+
+void Put(Painter& p, int col, Cell c) {
+    p.v.attr = AppendPenFor(p.out, p.v.attr, c, p.mode);
+    if (p.mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank)) p.out += ' ';
+    else AppendCp437Glyph(p.out, c.ch);
+    p.drew = true;
     // Autowrap is off, so after the last column the cursor's place depends on the
-    // terminal's width; the next cell moves there explicitly.
-    pen.row = row;
-    pen.col = col == next.cols ? 0 : col + 1;
+    // terminal's width: the column is then not known.
+    p.v.col = col == p.next.cols ? 0 : col + 1;
+}
+
+// Brings the cursor to `col` of `row` where the next cell is drawn: by writing the
+// unchanged cells in between again when that is cheaper than a move.
+void Reach(Painter& p, int row, int col, Cell target) {
+    if (p.v.row == row && p.v.col == col) return;
+    const Cell* now = &ScreenAt(p.next, row, 1);
+    const Move m = CheapestMove(p.v.row, p.v.col, row, col);
+    const int moveCost = m.length + PenCost(p, p.v.attr, target);
+    if (p.v.row == row && p.v.col > 0 && p.v.col < col) {
+        int cost = 0, pen = p.v.attr;
+        for (int c = p.v.col; c < col && cost < moveCost; ++c) {
+            p.scratch.clear();
+            pen = AppendPenFor(p.scratch, pen, now[c - 1], p.mode);
+            cost += static_cast<int>(p.scratch.size()) + CellBytes(now[c - 1], p.mode);
+        }
+        if (cost < moveCost && cost + PenCost(p, pen, target) <= moveCost) {
+            for (int c = p.v.col; c < col; ++c) Put(p, c, now[c - 1]);
+            return;
+        }
+    }
+    p.out.append(m.bytes, static_cast<std::size_t>(m.length));
+    p.v.row = row;
+    p.v.col = col;
+    ++p.moves;
+}
+
+// Draws the cells of `row` that differ from `was` (every cell when `was` is null).
+void DrawRow(Painter& p, int row, const Cell* was) {
+    const int cols = p.next.cols;
+    const Cell* now = &ScreenAt(p.next, row, 1);
+    std::vector<std::uint8_t>& changed = p.changed;
+    changed.assign(static_cast<std::size_t>(cols) + 1, 0);
+    int lastDiff = 0;
+    for (int c = 1; c <= cols; ++c) {
+        const bool d =
+            !was || (!(was[c - 1] == now[c - 1]) && LookKey(was[c - 1], p.mode) != LookKey(now[c - 1], p.mode));
+        changed[static_cast<std::size_t>(c)] = d;
+        if (d) lastDiff = c;
+    }
+    auto differs = [&](int c) { return changed[static_cast<std::size_t>(c)] != 0; };
+    for (int col = 1; col <= lastDiff;) {
+        if (!differs(col)) {
+            ++col;
+            continue;
+        }
+        const Cell cell = now[col - 1];
+        if (p.eraseOk && Erasable(cell, p.mode)) {
+            // A run of like blanks: erased with one sequence when that is cheaper
+            // than writing it.
+            const std::uint32_t look = LookKey(cell, p.mode);
+            int end = col, lastChanged = col;
+            while (end < cols && Erasable(now[end], p.mode) && LookKey(now[end], p.mode) == look) {
+                ++end;
+                if (differs(end)) lastChanged = end;
+            }
+            const bool moreAfter = lastDiff > end;
+            const bool toEnd = end == cols && p.lineEndOk;
+            const int span = lastChanged - col + 1;
+            const int eraseCost = toEnd ? 3 : 3 + (span == 1 ? 0 : Digits(span));
+            if (eraseCost + (moreAfter && !toEnd ? 4 : 0) < span) {
+                Reach(p, row, col, cell);
+                p.v.attr = AppendPenFor(p.out, p.v.attr, cell, p.mode);
+                if (toEnd) {
+                    p.out += "\033[K";  // erase to the end of the row
+                    col = lastDiff + 1;
+                } else {
+                    p.out += "\033[";  // erase `span` cells; the cursor stays
+                    AppendNumber(p.out, span);
+                    p.out += 'X';
+                    col = lastChanged + 1;
+                }
+                p.drew = true;
+                continue;
+            }
+        }
+        Reach(p, row, col, cell);
+        Put(p, col, cell);
+        ++col;
+    }
+}
+
+// ---- Scrolling a band -------------------------------------------------------------
+
+// The cheapest band move that brings shown rows to where `next` has them, if it
+// saves more than it costs. Rows compare by hash, then cell by cell.
+Shift FindShift(const Painter& p, const std::vector<std::uint32_t>& nextHash, const std::vector<int>& diff,
+                Cell fill) {
+    const Screen& was = p.v.shown;
+    const Screen& now = p.next;
+    const int rows = now.rows, cols = now.cols;
+    auto rowEqual = [&](int i, int j) {
+        return nextHash[static_cast<std::size_t>(i - 1)] == p.v.rowHash[static_cast<std::size_t>(j - 1)] &&
+               SameCells(&ScreenAt(now, i, 1), &ScreenAt(was, j, 1), cols);
+    };
+    auto blankCost = [&](int r) {
+        const Cell* a = &ScreenAt(now, r, 1);
+        return UpdateEstimate(cols, [&](int c) { return LookKey(a[c], p.mode) != LookKey(fill, p.mode); });
+    };
+    constexpr int kOverhead = 20;  // region, the scroll, the reset, a move back
+    Shift best;
+    for (int k = -(rows - 1); k <= rows - 1; ++k) {
+        if (k == 0) continue;
+        const int first = std::max(1, 1 - k), last = std::min(rows, rows - k);
+        for (int i = first; i <= last;) {
+            if (!rowEqual(i, i + k)) {
+                ++i;
+                continue;
+            }
+            int j = i, gain = 0;
+            while (j <= last && rowEqual(j, j + k)) gain += diff[static_cast<std::size_t>(j++ - 1)];
+            const int a = i, b = j - 1;
+            i = j;
+            if (gain - kOverhead <= best.gain) continue;
+            const int top = k > 0 ? a : a + k, bottom = k > 0 ? b + k : b;
+            const int vacFirst = k > 0 ? b + 1 : a + k, vacLast = k > 0 ? b + k : a - 1;
+            for (int r = vacFirst; r <= vacLast; ++r)
+                gain -= std::max(0, blankCost(r) - diff[static_cast<std::size_t>(r - 1)]);
+            if (gain - kOverhead > best.gain) best = {top, bottom, k, gain - kOverhead};
+        }
+    }
+    return best;
+}
+
+// Moves the band on the terminal with a scroll region and delete or insert line,
+// then resets the region; the model of the shown picture follows.
+void ApplyShift(Painter& p, const Shift& s, Cell fill) {
+    // The scrolled-in rows take the pen's background; its foreground too, as the
+    // text drawn on them next is likely in the band's own colours.
+    if (!PenDraws(p.v.attr, fill, p.mode)) p.v.attr = AppendPenFor(p.out, p.v.attr, Cell{'x', fill.attr}, p.mode);
+    p.out += "\033[";
+    AppendNumber(p.out, s.top);
+    p.out += ';';
+    AppendNumber(p.out, s.bottom);
+    p.out += 'r';  // the region; the cursor goes home
+    if (s.top != 1) {
+        p.out += "\033[";
+        AppendNumber(p.out, s.top);
+        p.out += 'H';
+    }
+    const int n = s.k > 0 ? s.k : -s.k;
+    p.out += "\033[";
+    if (n != 1) AppendNumber(p.out, n);
+    p.out += s.k > 0 ? 'M' : 'L';  // delete lines (up) or insert lines (down)
+    p.out += "\033[r";  // the whole screen again; the cursor goes home
+    p.v.row = 1;
+    p.v.col = 1;
+    p.drew = true;
+    ++p.moves;
+
+    Screen& was = p.v.shown;
+    const Cell blank{' ', static_cast<std::uint8_t>(p.v.attr)};
+    std::vector<Cell> band(was.cells.begin() + (s.top - 1) * was.cols, was.cells.begin() + s.bottom * was.cols);
+    const int height = s.bottom - s.top + 1;
+    for (int r = 0; r < height; ++r) {
+        const int from = r + s.k;
+        Cell* dst = &ScreenAt(was, s.top + r, 1);
+        if (from >= 0 && from < height) std::copy_n(&band[static_cast<std::size_t>(from * was.cols)], was.cols, dst);
+        else std::fill_n(dst, was.cols, blank);
+    }
+}
+
+// The attribute most blanks of `s` have: the colour a whole-screen clear gives.
+std::uint8_t CommonBlankAttr(const Screen& s, ColorMode mode) {
+    std::array<int, 8> count{};
+    for (Cell c : s.cells)
+        if (Erasable(c, mode)) ++count[Background(c.attr)];
+    const auto bg = static_cast<unsigned>(std::max_element(count.begin(), count.end()) - count.begin());
+    return static_cast<std::uint8_t>(bg << 4 | (bg == 7 ? 0 : 7));
 }
 
 }  // namespace
@@ -145,35 +520,133 @@ std::string AttributeSgr(std::uint8_t attr, ColorMode mode) {
     return s;
 }
 
-void AppendFrame(std::string& out, const Screen* shown, const Screen& next, const RenderOptions& o) {
-    const bool full = shown == nullptr || shown->rows != next.rows || shown->cols != next.cols;
-    if (!full && SameCells(shown->cells.data(), next.cells.data(), next.rows * next.cols) &&
-        SameCursor(*shown, next))
+std::array<std::uint8_t, 3> VgaRgb(unsigned n) {
+    const Rgb c = kVga[n & 15];
+    return {c.r, c.g, c.b};
+}
+
+bool SameLook(Cell a, Cell b, ColorMode mode) { return LookKey(a, mode) == LookKey(b, mode); }
+
+void ViewForget(TerminalView& view) {
+    view.known = false;
+    view.row = view.col = 0;
+    view.attr = -1;
+}
+
+void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const RenderOptions& o) {
+    const bool full = !view.known || view.shown.rows != next.rows || view.shown.cols != next.cols;
+    if (!full && SameCells(view.shown.cells.data(), next.cells.data(), next.rows * next.cols) &&
+        SameCursor(view.shown, next))
         return;
 
-    out += "\033[?25l";  // hidden while drawing
-    if (full) out += "\033[0m\033[2J";
-    Pen pen;
-    for (int row = 1; row <= next.rows; ++row) {
-        if (full && o.doubleWidth) {
-            AppendMove(out, row, 1);
-            out += "\033#6";  // DECDWL; the clear above made every row single width
-            pen.row = row;
-            pen.col = 1;
+    const ColorMode mode = o.color;
+    const std::size_t start = out.size();
+    const int width = next.cols * (o.doubleWidth ? 2 : 1);
+    const bool exactSize = o.terminalRows == next.rows && o.terminalCols == width;
+    Painter p{out, view, o, next, mode,
+              /*eraseOk=*/mode == ColorMode::Monochrome || o.backColourErase,
+              /*lineEndOk=*/o.terminalCols == width, 0, false, {}, {}};
+    p.scratch.reserve(64);
+    bool cursorOn = !full && CursorShown(view.shown);
+    bool everyCell = false;
+
+    if (!full && view.rowHash.size() != static_cast<std::size_t>(next.rows)) {
+        view.rowHash.resize(static_cast<std::size_t>(next.rows));
+        for (int r = 1; r <= next.rows; ++r)
+            view.rowHash[static_cast<std::size_t>(r - 1)] = RowHash(&ScreenAt(view.shown, r, 1), next.cols);
+    }
+    std::vector<std::uint32_t> nextHash(static_cast<std::size_t>(next.rows));
+    for (int r = 1; r <= next.rows; ++r)
+        nextHash[static_cast<std::size_t>(r - 1)] = RowHash(&ScreenAt(next, r, 1), next.cols);
+
+    if (full) {
+        out += "\033[?25l";  // the cursor's state is not known: hidden while drawing
+        out += "\033[r";     // no scroll region; the cursor goes home
+        view.row = view.col = 1;
+        std::uint8_t fill = 0x07;
+        if (mode == ColorMode::Monochrome) {
+            out += "\033[0m\033[2J";  // plain blanks, the look of a monochrome blank
+            view.attr = fill;
+        } else if (o.backColourErase && exactSize) {
+            fill = CommonBlankAttr(next, mode);  // most of the screen is drawn by the clear
+            AppendSgr(out, fill, mode);
+            out += "\033[2J";
+            view.attr = fill;
+        } else {
+            out += "\033[0m\033[2J";  // the terminal's own colours: every cell is drawn
+            view.attr = -1;
+            everyCell = true;
         }
-        const Cell* was = full ? nullptr : &ScreenAt(*shown, row, 1);
-        if (was && SameCells(was, &ScreenAt(next, row, 1), next.cols)) continue;
-        const Cell* now = &ScreenAt(next, row, 1);
-        for (int col = 1; col <= next.cols; ++col) {
-            if (was && was[col - 1] == now[col - 1]) continue;
-            DrawCell(out, pen, row, col, next, o.color);
+        view.shown = next;
+        ScreenFill(view.shown, Cell{' ', fill});
+        view.shown.cursorVisible = false;
+        view.rowHash.assign(static_cast<std::size_t>(next.rows),
+                            RowHash(&ScreenAt(view.shown, 1, 1), next.cols));
+        if (o.doubleWidth) {
+            for (int row = 1; row <= next.rows; ++row) {
+                MoveTo(p, row, 1);
+                out += "\033#6";  // DECDWL; the clear made every row single width
+            }
         }
     }
-    if (!CursorShown(next)) return;  // stays hidden
-    AppendMove(out, next.cursorRow, next.cursorCol);
-    if (full || !CursorShown(*shown) || shown->cursorShape != next.cursorShape)
-        AppendCursorShape(out, next.cursorShape, o.linuxConsole);
-    out += "\033[?25h";
+
+    // What each row would cost, before any band moves.
+    std::vector<int> diff(static_cast<std::size_t>(next.rows));
+    for (int r = 1; r <= next.rows; ++r) {
+        const Cell* a = &ScreenAt(view.shown, r, 1);
+        const Cell* b = &ScreenAt(next, r, 1);
+        diff[static_cast<std::size_t>(r - 1)] =
+            SameCells(a, b, next.cols)
+                ? 0
+                : UpdateEstimate(next.cols, [&](int c) { return LookKey(a[c], mode) != LookKey(b[c], mode); });
+    }
+
+    // Scrolling moves whole rows of the terminal: only where they are the picture's.
+    if (!everyCell && p.eraseOk && p.lineEndOk && !o.doubleWidth && next.rows > 1) {
+        Cell fill{' ', view.attr >= 0 ? static_cast<std::uint8_t>(view.attr) : std::uint8_t{0x07}};
+        if (!Erasable(fill, mode)) fill.attr = 0x07;
+        const Shift s = FindShift(p, nextHash, diff, fill);
+        if (s.k != 0) {
+            // The rows scrolled in take the background of the band's own blanks.
+            const int vac = s.k > 0 ? s.bottom : s.top;
+            const Cell edge = ScreenAt(next, vac, next.cols);
+            if (Erasable(edge, mode)) fill.attr = edge.attr;
+            ApplyShift(p, s, fill);
+        }
+    }
+
+    for (int row = 1; row <= next.rows; ++row) {
+        const Cell* was = everyCell ? nullptr : &ScreenAt(view.shown, row, 1);
+        if (was && SameCells(was, &ScreenAt(next, row, 1), next.cols)) continue;
+        DrawRow(p, row, was);
+    }
+
+    // The cursor hides while the frame moves it about, unless the frame only
+    // writes on from where it stands (a typed letter), or the terminal shows the
+    // frame at once.
+    const bool covered = p.moves == 0;
+    const bool wrap = o.synchronized && p.drew && !covered;
+    std::string lead;
+    if (wrap) lead += "\033[?2026h";  // begin synchronized update
+    if (cursorOn && !covered && !wrap) {
+        lead += "\033[?25l";
+        cursorOn = false;
+    }
+    out.insert(start, lead);
+
+    if (CursorShown(next)) {
+        MoveTo(p, next.cursorRow, next.cursorCol);
+        if (full || !CursorShown(view.shown) || view.shown.cursorShape != next.cursorShape)
+            AppendCursorShape(out, next.cursorShape, o.linuxConsole);
+        if (!cursorOn) out += "\033[?25h";
+    } else if (cursorOn) {
+        out += "\033[?25l";
+    }
+    if (wrap) out += "\033[?2026l";  // end synchronized update: the frame shows
+
+    view.shown = next;
+    view.rowHash = std::move(nextHash);
+    view.known = true;
 }
 
 }  // namespace platform

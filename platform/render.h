@@ -1,8 +1,10 @@
-// The bytes that turn what a terminal shows into a new screen: one frame,
-// only the cells that differ. Pure: no terminal, no state beyond the arguments.
+// The bytes that turn what a terminal shows into a new screen: one frame, each
+// change by its cheapest means (cells written, cursor moves, erases, a scrolled band).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -18,15 +20,43 @@ struct RenderOptions {
     ColorMode color = ColorMode::Sixteen;
     bool doubleWidth = false;   // every row double width (DECDWL)
     bool linuxConsole = false;  // cursor shape by `CSI ?Nc` instead of DECSCUSR
+    // Erased and scrolled-in cells take the current background (back-colour erase).
+    bool backColourErase = true;
+    // The terminal has synchronized update (private mode 2026): frames of more
+    // than one run are wrapped in it instead of hiding the cursor.
+    bool synchronized = false;
+    // The terminal's size; 0 when not known. Erasing to the end of a row or the
+    // whole screen in a colour is used only where it covers nothing but the picture.
+    int terminalRows = 0;
+    int terminalCols = 0;
 };
 
-// Appends one frame to `out`. `shown` is what the terminal shows now, or null
-// when that is unknown (start, resize, resume): then the whole screen is drawn.
-// Nothing is appended when `shown` already equals `next`.
-// Attribute bit 7 (blink) is ignored: cells are drawn steady on their background 0-7.
-void AppendFrame(std::string& out, const Screen* shown, const Screen& next, const RenderOptions& o);
+// What the terminal shows and where its cursor and pen stand, as the frames so far
+// left them. Nothing else may write to the terminal between frames without
+// calling ViewForget.
+struct TerminalView {
+    bool known = false;  // false: the next frame draws everything
+    Screen shown;        // the picture, and the cursor as shown (visibility, shape)
+    int row = 0, col = 0;  // where the terminal's cursor stands; 0: not known
+    int attr = -1;         // the attribute of the last SGR sent; -1: not known
+    std::vector<std::uint32_t> rowHash;  // of `shown`, one per row
+};
+
+void ViewForget(TerminalView& view);
+
+// Appends the frame that turns `view` into `next` and updates `view`. Nothing is
+// appended when the terminal already shows `next`. Attribute bit 7 (blink) is
+// ignored: cells are drawn steady on their background 0-7.
+void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const RenderOptions& o);
 
 // The SGR sequence (`CSI 0;...m`) for an attribute byte.
 std::string AttributeSgr(std::uint8_t attr, ColorMode mode);
+
+// PC colour n (0-15) as the 24-bit mode sends it: the VGA palette.
+std::array<std::uint8_t, 3> VgaRgb(unsigned n);
+
+// Two cells that look the same on the terminal: blanks differ only by their
+// background (or, in monochrome, by underline and reverse).
+bool SameLook(Cell a, Cell b, ColorMode mode);
 
 }  // namespace platform

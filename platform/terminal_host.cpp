@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/key_decoder.h"
+#include "platform/mode_report.h"
 #include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/render.h"
@@ -35,6 +36,8 @@ constexpr std::string_view kEnterBytes =
     "\033[?2004l"; // no bracketed paste: a paste arrives as typed keys
 
 constexpr std::string_view kLeaveBytes =
+    "\033[?2026l"  // end a synchronized update that a cut-off frame began
+    "\033[r"       // no scroll region
     "\033[0m"      // default attributes
     "\033[?25h"    // cursor shown
     "\033[0 q"     // the terminal's own cursor shape
@@ -44,6 +47,7 @@ constexpr std::string_view kLeaveBytes =
 
 // The Linux console knows neither DECSCUSR nor an alternate screen.
 constexpr std::string_view kLeaveLinuxBytes =
+    "\033[r"       // no scroll region
     "\033[0m"      // default attributes
     "\033[?25h"    // cursor shown
     "\033[?0c"     // default cursor shape
@@ -176,6 +180,10 @@ private:
     // One round of waiting: input, a signal, or `waitMs` passing.
     void Pump(int waitMs, bool readKeys);
     void ReadInput();
+    void ScanForAnswers(std::string_view bytes) {
+        ModeReportScan(sync_, bytes);
+        render_.synchronized = sync_.supported;
+    }
     void Write(std::string_view bytes) { WriteRaw(g.ttyOut, bytes.data(), bytes.size()); }
     std::optional<KeyText> TakeKey();
 
@@ -192,7 +200,8 @@ private:
     bool foreground_ = false;
     std::pair<int, int> size_{25, 80};
     RenderOptions render_;
-    std::optional<Screen> shown_;  // what the terminal shows; empty: not known
+    TerminalView shown_;  // what the terminal shows, and where its cursor and pen stand
+    ModeReportScanner sync_;  // the answer to the synchronized-update question
     KeyQueue keys_;
     std::int64_t lastByteMs_ = 0;
     std::string frame_;
@@ -209,6 +218,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
                     : traits_.trueColor ? ColorMode::TrueColor
                                         : ColorMode::Sixteen;
     render_.linuxConsole = traits_.linuxConsole;
+    render_.backColourErase = traits_.backColourErase;
 
     g.ttyIn = STDIN_FILENO;
     g.ttyOut = ttyOut;
@@ -267,9 +277,11 @@ void TerminalHost::Enter() {
     g.active = 1;
     ::tcsetattr(g.ttyIn, TCSADRAIN, &raw);
     Write(kEnterBytes);
+    // Asked once, never waited for: frames are wrapped only after a yes arrives.
+    if (!sync_.answered && !traits_.linuxConsole) Write(kSyncQuery);
     entered_ = true;
     pendingEnter_ = false;
-    shown_.reset();
+    ViewForget(shown_);
     noticeShown_ = false;
 }
 
@@ -310,7 +322,7 @@ void TerminalHost::HandleSignals() {
     if (g.resized) {
         g.resized = 0;
         ReadSize();
-        shown_.reset();
+        ViewForget(shown_);
         noticeShown_ = false;
     }
 }
@@ -333,9 +345,11 @@ bool TerminalHost::Fits() {
     const bool doubleWidth = traits_.doubleWidth && allowDoubleWidth_ && screen.cols <= 40 &&
                              cols >= 2 * screen.cols;
     if (rows < screen.rows || cols < screen.cols) return false;
+    render_.terminalRows = rows;
+    render_.terminalCols = cols;
     if (doubleWidth != render_.doubleWidth) {
         render_.doubleWidth = doubleWidth;
-        shown_.reset();
+        ViewForget(shown_);
     }
     return true;
 }
@@ -352,7 +366,7 @@ void TerminalHost::WaitToFit() {
             text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(cols)));
             Write("\033[0m\033[2J\033[H" + text);
             noticeShown_ = true;
-            shown_.reset();
+            ViewForget(shown_);
         }
         Pump(-1, false);
     }
@@ -366,10 +380,9 @@ void TerminalHost::Present() {
     frame_.clear();
     if (bell_) frame_ += '\a';
     bell_ = false;
-    AppendFrame(frame_, shown_ ? &*shown_ : nullptr, screen, render_);
+    AppendFrame(frame_, shown_, screen, render_);
     if (frame_.empty()) return;
     Write(frame_);
-    shown_ = screen;
 }
 
 void TerminalHost::ReadInput() {
@@ -377,7 +390,9 @@ void TerminalHost::ReadInput() {
     ssize_t n = ::read(g.ttyIn, buf, sizeof buf);
     if (n > 0) {
         lastByteMs_ = MonotonicMs();
-        KeyQueueFeed(keys_, std::string_view(buf, static_cast<std::size_t>(n)));
+        const std::string_view bytes(buf, static_cast<std::size_t>(n));
+        ScanForAnswers(bytes);
+        KeyQueueFeed(keys_, bytes);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         g.ending = SIGHUP;  // the terminal has gone away
     }
@@ -446,7 +461,9 @@ void TerminalHost::DiscardTypeAhead() {
         pollfd fd{g.ttyIn, POLLIN, 0};
         if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) break;
         char buf[4096];
-        if (::read(g.ttyIn, buf, sizeof buf) <= 0) break;
+        const ssize_t n = ::read(g.ttyIn, buf, sizeof buf);
+        if (n <= 0) break;
+        ScanForAnswers(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     keys_ = KeyQueue{};
 }
@@ -487,6 +504,7 @@ TerminalTraits DetectTerminalTraits(const std::map<std::string, std::string>& en
     t.doubleWidth = (HasEnv(env, "XTERM_VERSION") || HasEnv(env, "KONSOLE_VERSION")) &&
                     !HasEnv(env, "TMUX") && !HasEnv(env, "STY");
     t.linuxConsole = term == "linux" || term.rfind("linux-", 0) == 0;
+    t.backColourErase = !HasEnv(env, "STY");  // GNU screen erases in the default colours
     return t;
 }
 

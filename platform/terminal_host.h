@@ -23,6 +23,7 @@ struct TerminalTraits {
     bool trueColor = false;    // takes 24-bit colour
     bool doubleWidth = false;  // draws DECDWL rows
     bool linuxConsole = false; // cursor shapes and clearing of the Linux console
+    bool backColourErase = true;  // erased cells take the current background
 };
 
 // `env` holds the variables that are set (name -> value): TERM, NO_COLOR,

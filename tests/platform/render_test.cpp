@@ -1,5 +1,6 @@
-// The diff renderer's bytes: only changed cells, moves where runs break,
-// attributes where they differ, colours and monochrome looks.
+// The renderer's bytes: each change by its cheapest means (cells written again
+// across short gaps, erased blank runs, a scrolled band), the pen and cursor
+// remembered between frames, colours and monochrome looks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,15 +14,19 @@ namespace {
 
 // A frame split into escape sequences and the text between them.
 struct Frame {
-    std::vector<std::string> moves;      // CSI ... H
-    std::vector<std::string> sgrs;       // CSI ... m
-    std::vector<std::string> other;      // every other sequence
-    std::string text;                    // the glyph bytes, in order
+    std::vector<std::string> moves;  // CSI ... H
+    std::vector<std::string> sgrs;   // CSI ... m
+    std::vector<std::string> other;  // every other sequence
+    std::string text;                // the glyph bytes, in order
 };
 
 Frame Parse(const std::string& bytes) {
     Frame f;
     for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x20 && bytes[i] != '\033') {
+            f.other.push_back(std::string(1, bytes[i++]));  // CR, LF, BS: moves
+            continue;
+        }
         if (bytes[i] != '\033') {
             f.text += bytes[i++];
             continue;
@@ -30,8 +35,8 @@ Frame Parse(const std::string& bytes) {
         if (j < bytes.size() && bytes[j] == '[') {
             ++j;
             while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
-        } else {
-            ++j;  // ESC # 6: two bytes after ESC
+        } else if (j < bytes.size() && bytes[j] == '#') {
+            ++j;  // ESC # 6
         }
         std::string seq = bytes.substr(i, j + 1 - i);
         char final = seq.back();
@@ -43,51 +48,58 @@ Frame Parse(const std::string& bytes) {
     return f;
 }
 
-Screen Blank(int cols = 80) {
+bool Has(const std::vector<std::string>& seqs, const std::string& s) {
+    return std::find(seqs.begin(), seqs.end(), s) != seqs.end();
+}
+
+Screen Blank(int cols = 80, std::uint8_t attr = 0x07) {
     Screen s;
     ScreenResize(s, 25, cols);
+    ScreenFill(s, Cell{' ', attr});
     return s;
 }
 
-std::string Render(const Screen* shown, const Screen& next, RenderOptions o = {}) {
+RenderOptions Exact(ColorMode mode = ColorMode::Sixteen, int cols = 80) {
+    RenderOptions o;
+    o.color = mode;
+    o.terminalRows = 25;
+    o.terminalCols = cols;
+    return o;
+}
+
+void Text(Screen& s, int row, int col, std::string_view text, std::uint8_t attr) {
+    for (char ch : text) ScreenAt(s, row, col++) = {static_cast<std::uint8_t>(ch), attr};
+}
+
+// A view that shows `s` as a previous frame left it.
+TerminalView Showing(const Screen& s, const RenderOptions& o) {
+    TerminalView v;
+    std::string ignored;
+    AppendFrame(ignored, v, s, o);
+    return v;
+}
+
+std::string Render(TerminalView& v, const Screen& next, const RenderOptions& o) {
     std::string out;
-    AppendFrame(out, shown, next, o);
+    AppendFrame(out, v, next, o);
     return out;
 }
 
-TEST(Render, FullRepaintDrawsEveryCellOnce) {
-    Screen s = Blank();
-    ScreenAt(s, 1, 1) = {0xC9, 0x1E};  // a box corner, yellow on blue
-    Frame f = Parse(Render(nullptr, s));
-    EXPECT_NE(std::find(f.other.begin(), f.other.end(), "\033[2J"), f.other.end());
-    EXPECT_EQ(f.text.substr(0, 3), "\xE2\x95\x94");  // U+2554
-    EXPECT_EQ(f.text.size(), 3u + 25 * 80 - 1);
-    // Autowrap is off: each row after the first starts with a move.
-    EXPECT_EQ(f.moves.size(), 25u);
-}
-
-TEST(Render, OnlyChangedCellsAreSentWithMovesWhereRunsBreak) {
-    const Screen before = Blank();
-    Screen after = before;
-    ScreenAt(after, 3, 10) = {'X', 0x07};
-    ScreenAt(after, 3, 11) = {'Y', 0x07};
-    ScreenAt(after, 3, 12) = {'Z', 0x07};  // one run of three
-    ScreenAt(after, 7, 40) = {'Q', 0x07};
-    ScreenAt(after, 25, 80) = {'E', 0x07};  // the bottom-right cell
-    Frame f = Parse(Render(&before, after));
-    EXPECT_EQ(f.text, "XYZQE");
-    EXPECT_EQ(f.moves, (std::vector<std::string>{"\033[3;10H", "\033[7;40H", "\033[25;80H"}));
-    EXPECT_EQ(f.sgrs.size(), 1u);  // the same attribute throughout
-}
-
-TEST(Render, AttributeSentOnlyWhereItDiffers) {
-    const Screen before = Blank();
-    Screen after = before;
-    const std::uint8_t attrs[] = {0x02, 0x02, 0x1E, 0x1E, 0x1E, 0x02};
-    for (int c = 0; c < 6; ++c) ScreenAt(after, 5, 1 + c) = {'a', attrs[c]};
-    Frame f = Parse(Render(&before, after));
-    EXPECT_EQ(f.sgrs, (std::vector<std::string>{"\033[0;32;40m", "\033[0;93;44m", "\033[0;32;40m"}));
-    EXPECT_EQ(f.moves.size(), 1u);
+TEST(Render, FullRepaintClearsInTheCommonColourAndDrawsTheRest) {
+    Screen s = Blank(80, 0x17);
+    Text(s, 1, 1, "\xC9 ok", 0x1E);  // a box corner, yellow on blue
+    TerminalView v;
+    const std::string out = Render(v, s, Exact());
+    Frame f = Parse(out);
+    EXPECT_EQ(out.rfind("\033[?25l\033[r\033[0;37;44m\033[2J", 0), 0u) << out;
+    EXPECT_EQ(f.text, "\xE2\x95\x94 ok");  // U+2554, the blank between bridged
+    // A terminal of unknown size is cleared in its own colours and every cell drawn.
+    TerminalView unknown;
+    RenderOptions o;
+    Frame all = Parse(Render(unknown, s, o));
+    EXPECT_TRUE(Has(all.sgrs, "\033[0m"));
+    EXPECT_FALSE(Has(all.other, "\033[K")) << "the row may go on beside the picture";
+    EXPECT_NE(all.text.find("\xE2\x95\x94 ok"), std::string::npos);
 }
 
 TEST(Render, UnchangedScreenWritesNothing) {
@@ -96,25 +108,63 @@ TEST(Render, UnchangedScreenWritesNothing) {
     s.cursorVisible = true;
     s.cursorRow = 25;
     s.cursorCol = 3;
-    EXPECT_EQ(Render(&s, s), "");
+    TerminalView v = Showing(s, Exact());
+    EXPECT_EQ(Render(v, s, Exact()), "");
+    // Cells that differ only where nothing shows (a blank's foreground) send nothing.
+    Screen lookalike = s;
+    ScreenAt(lookalike, 9, 9) = {' ', 0x02};
+    EXPECT_EQ(Render(v, lookalike, Exact()), "");
 }
 
-TEST(Render, CursorOnlyChangeMovesTheCursorAndDrawsNoCell) {
+TEST(Render, TypedLetterUnderTheCursorIsTheLetterAlone) {
+    Screen s = Blank(80, 0x1E);
+    s.cursorVisible = true;
+    s.cursorRow = 5;
+    s.cursorCol = 10;
+    Text(s, 5, 9, "A", 0x1E);
+    TerminalView v = Showing(s, Exact());
+    Screen next = s;
+    Text(next, 5, 10, "B", 0x1E);
+    next.cursorCol = 11;
+    EXPECT_EQ(Render(v, next, Exact()), "B");
+    // Another colour: only the colour that changes, still without hiding the cursor.
+    Screen third = next;
+    Text(third, 5, 11, "C", 0x1A);
+    third.cursorCol = 12;
+    EXPECT_EQ(Render(v, third, Exact()), "\033[92mC");
+}
+
+TEST(Render, CursorOnlyChangeIsOneMove) {
     Screen before = Blank();
     before.cursorVisible = true;
+    TerminalView v = Showing(before, Exact());
     Screen after = before;
+    after.cursorRow = 7;
     after.cursorCol = 9;
-    Frame f = Parse(Render(&before, after));
-    EXPECT_EQ(f.text, "");
-    EXPECT_EQ(f.moves, std::vector<std::string>{"\033[1;9H"});
-    EXPECT_EQ(f.other.back(), "\033[?25h");
-    // Hiding the cursor is one sequence.
-    Screen hidden = before;
+    EXPECT_EQ(Render(v, after, Exact()), "\033[7;9H");
+    Screen hidden = after;
     hidden.cursorVisible = false;
-    EXPECT_EQ(Render(&before, hidden), "\033[?25l");
+    EXPECT_EQ(Render(v, hidden, Exact()), "\033[?25l");
 }
 
-TEST(Render, CursorShapesAndVisibility) {
+TEST(Render, CursorHidesWhileTheFrameMovesAbout) {
+    Screen before = Blank();
+    before.cursorVisible = true;
+    before.cursorRow = 4;
+    before.cursorCol = 6;
+    TerminalView v = Showing(before, Exact());
+    Screen after = before;
+    Text(after, 20, 30, "x", 0x07);
+    const std::string out = Render(v, after, Exact());
+    EXPECT_EQ(out, "\033[?25l\033[20;30Hx\033[4;6H\033[?25h");
+    // A terminal with synchronized update shows the frame at once: no hiding.
+    RenderOptions sync = Exact();
+    sync.synchronized = true;
+    TerminalView w = Showing(before, sync);
+    EXPECT_EQ(Render(w, after, sync), "\033[?2026h\033[20;30Hx\033[4;6H\033[?2026l");
+}
+
+TEST(Render, CursorShapes) {
     struct ShapeCase {
         CursorShape shape;
         bool linux;
@@ -124,25 +174,105 @@ TEST(Render, CursorShapesAndVisibility) {
                    ShapeCase{CursorShape::Insert, false, "\033[2 q"},
                    ShapeCase{CursorShape::Normal, true, "\033[?2c"},
                    ShapeCase{CursorShape::Insert, true, "\033[?8c"}}) {
+        RenderOptions o = Exact();
+        o.linuxConsole = c.linux;
         Screen before = Blank();
+        TerminalView v = Showing(before, o);
         Screen after = before;
         after.cursorVisible = true;
         after.cursorShape = c.shape;
         after.cursorRow = 4;
         after.cursorCol = 6;
-        RenderOptions o;
-        o.linuxConsole = c.linux;
-        std::string out = Render(&before, after, o);
-        EXPECT_EQ(out, std::string("\033[?25l\033[4;6H") + c.expected + "\033[?25h");
+        EXPECT_EQ(Render(v, after, o), std::string("\033[4;6H") + c.expected + "\033[?25h");
     }
-    // Drawing cells hides the cursor first and shows it again at its place.
+}
+
+TEST(Render, ShortGapsAreWrittenAgainLongOnesMovedOver) {
     Screen before = Blank();
-    before.cursorVisible = true;
+    Text(before, 3, 1, "one two three four", 0x07);
+    TerminalView v = Showing(before, Exact());
     Screen after = before;
-    ScreenAt(after, 10, 10).ch = 'x';
-    std::string out = Render(&before, after);
-    EXPECT_EQ(out.rfind("\033[?25l", 0), 0u);
-    EXPECT_EQ(out.substr(out.size() - 12), "\033[1;1H\033[?25h");
+    Text(after, 3, 1, "ONE TWO", 0x07);       // the blank between is written again
+    Text(after, 3, 15, "FOUR", 0x07);         // "three " is cheaper to move over
+    Text(after, 3, 60, "far", 0x1E);
+    Frame f = Parse(Render(v, after, Exact()));
+    EXPECT_EQ(f.text, "ONE TWOFOURfar");
+    EXPECT_TRUE(f.moves.empty());
+    EXPECT_EQ(f.other, (std::vector<std::string>{"\r", "\033[7C", "\033[41C"}));
+}
+
+TEST(Render, BlankRunsAreErasedInTheirBackground) {
+    Screen before = Blank(80, 0x17);
+    Text(before, 2, 1, std::string(80, 'x'), 0x17);
+    Text(before, 3, 1, std::string(80, 'y'), 0x17);
+    TerminalView v = Showing(before, Exact());
+    Screen after = before;
+    Text(after, 2, 1, "keep" + std::string(40, ' '), 0x17);  // a run in the middle
+    Text(after, 3, 11, std::string(70, ' '), 0x47);          // to the row's end, on red
+    const std::string out = Render(v, after, Exact());
+    Frame f = Parse(out);
+    EXPECT_TRUE(Has(f.other, "\033[40X")) << out;
+    EXPECT_TRUE(Has(f.other, "\033[K")) << out;
+    EXPECT_TRUE(Has(f.sgrs, "\033[41m")) << "the background alone changes: " << out;
+    EXPECT_LT(out.size(), 40u);
+    // Where the terminal is wider than the picture, erasing to the row's end would
+    // colour cells beside it: a count of cells is erased instead.
+    RenderOptions wide = Exact();
+    wide.terminalCols = 100;
+    TerminalView w = Showing(before, wide);
+    Frame g = Parse(Render(w, after, wide));
+    EXPECT_FALSE(Has(g.other, "\033[K"));
+    EXPECT_TRUE(Has(g.other, "\033[70X"));
+    // Without back-colour erase, blanks are written.
+    RenderOptions plain = Exact();
+    plain.backColourErase = false;
+    TerminalView p = Showing(before, plain);
+    Frame h = Parse(Render(p, after, plain));
+    EXPECT_TRUE(h.other.empty() || (!Has(h.other, "\033[K") && !Has(h.other, "\033[40X")));
+    EXPECT_EQ(std::count(h.text.begin(), h.text.end(), ' '), 110);
+}
+
+TEST(Render, MonochromeErasesOnlyBlanksWithoutMarks) {
+    RenderOptions o = Exact(ColorMode::Monochrome);
+    Screen before = Blank();
+    Text(before, 1, 1, std::string(30, 'x'), 0x07);
+    Text(before, 2, 1, std::string(30, 'x') + "|", 0x07);
+    TerminalView v = Showing(before, o);
+    Screen after = before;
+    Text(after, 1, 1, std::string(30, ' '), 0x70);  // reverse blanks: a bar
+    Text(after, 2, 1, std::string(30, ' '), 0x07);
+    Frame f = Parse(Render(v, after, o));
+    EXPECT_EQ(std::count(f.text.begin(), f.text.end(), ' '), 30) << "the bar is written";
+    EXPECT_TRUE(Has(f.other, "\033[30X"));
+}
+
+// Rows 1-23 of text in the band 21-60, as the viewer draws them.
+Screen Page(int firstLine) {
+    Screen s = Blank(80, 0x17);
+    for (int r = 1; r <= 23; ++r) {
+        const std::string line = "line " + std::to_string(firstLine + r) + " of the text";
+        Text(s, r, 21, line.substr(0, 40), 0x17);
+    }
+    Text(s, 25, 21, "F1-Help", 0x0F);
+    return s;
+}
+
+TEST(Render, ABandMovedByRowsIsScrolled) {
+    TerminalView v = Showing(Page(0), Exact());
+    const std::string down = Render(v, Page(1), Exact());
+    Frame f = Parse(down);
+    EXPECT_TRUE(Has(f.other, "\033[1;23r") && Has(f.other, "\033[M") && Has(f.other, "\033[r")) << down;
+    EXPECT_EQ(f.text, "line 24 of the text");
+    EXPECT_LT(down.size(), 50u) << down;
+    const std::string up = Render(v, Page(0), Exact());
+    Frame g = Parse(up);
+    EXPECT_TRUE(Has(g.other, "\033[L")) << up;
+    EXPECT_EQ(g.text, "line 1 of the text");
+    // Without back-colour erase the rows are drawn.
+    RenderOptions plain = Exact();
+    plain.backColourErase = false;
+    TerminalView p = Showing(Page(0), plain);
+    EXPECT_FALSE(Has(Parse(Render(p, Page(1), plain)).other, "\033[M"));
 }
 
 TEST(Render, ColourAttributes) {
@@ -172,51 +302,77 @@ TEST(Render, ColourAttributes) {
         EXPECT_EQ(AttributeSgr(c.attr, c.mode), c.sgr) << int(c.attr) << " mode " << int(c.mode);
 }
 
+TEST(Render, ColourChangesOnceThePenIsKnown) {
+    struct ChangeCase {
+        ColorMode mode;
+        std::uint8_t from, to;
+        const char* sgr;
+    };
+    const ChangeCase cases[] = {
+        {ColorMode::Sixteen, 0x17, 0x1F, "\033[97m"},
+        {ColorMode::Sixteen, 0x17, 0x47, "\033[41m"},
+        {ColorMode::Sixteen, 0x17, 0x4E, "\033[93;41m"},
+        {ColorMode::TrueColor, 0x17, 0x1F, "\033[38;2;255;255;255m"},
+        {ColorMode::Monochrome, 0x07, 0x0F, "\033[0;1m"},  // monochrome sends the whole look
+    };
+    for (const auto& c : cases) {
+        RenderOptions o = Exact(c.mode);
+        Screen before = Blank(80, c.from);
+        TerminalView v = Showing(before, o);
+        Screen after = before;
+        Text(after, 1, 1, "x", c.to);
+        Frame f = Parse(Render(v, after, o));
+        EXPECT_EQ(f.sgrs, std::vector<std::string>{c.sgr}) << int(c.to);
+    }
+}
+
 TEST(Render, MonochromeDrawsEqualColoursBlankAndMergesLookalikes) {
-    const Screen before = Blank();
+    RenderOptions o = Exact(ColorMode::Monochrome);
+    Screen before = Blank();
+    Text(before, 1, 1, "zzzz", 0x07);
+    TerminalView v = Showing(before, o);
     Screen after = before;
     ScreenAt(after, 1, 1) = {'A', 0x00};  // black on black: blank
     ScreenAt(after, 1, 2) = {'B', 0x77};  // grey on grey: blank
     ScreenAt(after, 1, 3) = {'C', 0x02};  // colours differ, the look does not
     ScreenAt(after, 1, 4) = {'D', 0x07};
-    RenderOptions o;
-    o.color = ColorMode::Monochrome;
-    Frame f = Parse(Render(&before, after, o));
+    Frame f = Parse(Render(v, after, o));
     EXPECT_EQ(f.text, "  CD");
-    EXPECT_EQ(f.sgrs, std::vector<std::string>{"\033[0m"});
-    for (const auto& s : f.sgrs) EXPECT_EQ(s.find("3"), std::string::npos) << "no colour codes";
+    EXPECT_TRUE(f.sgrs.empty());
 }
 
 TEST(Render, DoubleWidthRowsOnFullRepaintOnly) {
     Screen s = Blank(40);
-    RenderOptions o;
+    RenderOptions o = Exact(ColorMode::Sixteen, 80);
     o.doubleWidth = true;
-    Frame full = Parse(Render(nullptr, s, o));
+    TerminalView v;
+    Frame full = Parse(Render(v, s, o));
     EXPECT_EQ(std::count(full.other.begin(), full.other.end(), "\033#6"), 25);
-    EXPECT_EQ(full.text.size(), 25u * 40);
     Screen next = s;
     ScreenAt(next, 12, 40).ch = 'z';
-    Frame part = Parse(Render(&s, next, o));
+    Frame part = Parse(Render(v, next, o));
     EXPECT_EQ(std::count(part.other.begin(), part.other.end(), "\033#6"), 0);
     EXPECT_EQ(part.text, "z");
-    EXPECT_EQ(part.moves, std::vector<std::string>{"\033[12;40H"});
 }
 
 TEST(Render, ControlCodesAreShownAsPcGlyphs) {
     const Screen before = Blank();
+    TerminalView v = Showing(before, Exact());
     Screen after = before;
-    const std::uint8_t bytes[] = {0x00, 0x01, 0x0D, 0x1B, 0x7F, 0xFF};
+    const std::uint8_t bytes[] = {'a', 0x01, 0x0D, 0x1B, 0x7F, 0xFF};
     for (int i = 0; i < 6; ++i) ScreenAt(after, 1, 1 + i).ch = bytes[i];
-    Frame f = Parse(Render(&before, after));
+    Frame f = Parse(Render(v, after, Exact()));
     // A frame never carries a raw control byte that the terminal would act on.
-    EXPECT_EQ(f.text, " \u263A\u266A\u2190\u2302\u00A0");
+    EXPECT_EQ(f.text, "a\u263A\u266A\u2190\u2302\u00A0");
 }
 
-TEST(Render, SizeChangeRepaintsEverything) {
-    Screen small = Blank(40);
+TEST(Render, SizeChangeOrForgettingRepaintsEverything) {
+    TerminalView v = Showing(Blank(40), Exact(ColorMode::Sixteen, 40));
     Screen wide = Blank(80);
-    Frame f = Parse(Render(&small, wide));
-    EXPECT_EQ(f.text.size(), 25u * 80);
+    Text(wide, 25, 80, "E", 0x07);
+    EXPECT_TRUE(Has(Parse(Render(v, wide, Exact())).other, "\033[2J"));
+    ViewForget(v);
+    EXPECT_TRUE(Has(Parse(Render(v, wide, Exact())).other, "\033[2J"));
 }
 
 }  // namespace

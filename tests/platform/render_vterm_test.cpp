@@ -1,123 +1,120 @@
 // The renderer's frames fed to an embedded terminal (libvterm): what a real
-// terminal shows afterwards must be the screen, cell for cell.
+// terminal shows after every frame must be the screen, cell for cell.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
-#include <memory>
 #include <random>
+#include <regex>
 #include <string>
+#include <vector>
 
-#include "platform/cp437.h"
 #include "platform/render.h"
+#include "screen_script.h"
+#include "vterm_picture.h"
 
 namespace platform {
 namespace {
 
-struct Terminal {
-    std::unique_ptr<VTerm, void (*)(VTerm*)> vt{nullptr, vterm_free};
-    VTermScreen* screen = nullptr;
+struct Setting {
+    const char* name;
+    int cols;
+    ColorMode mode;
+    bool doubleWidth;
+    bool backColourErase;
+    int extraRows, extraCols;  // the terminal is larger than the picture by this much
+    bool sizeKnown;
+    bool synchronized;
 };
 
-Terminal MakeTerminal(int rows, int cols) {
-    Terminal t;
-    t.vt.reset(vterm_new(rows, cols));
-    vterm_set_utf8(t.vt.get(), 1);
-    t.screen = vterm_obtain_screen(t.vt.get());
-    vterm_screen_enable_altscreen(t.screen, 1);
-    vterm_screen_reset(t.screen, 1);
-    return t;
-}
+// Widths, colour modes, terminals of the picture's size or larger (whose size the
+// renderer may not know), with and without back-colour erase.
+const Setting kSettings[] = {
+    {"80 sixteen", 80, ColorMode::Sixteen, false, true, 0, 0, true, false},
+    {"80 truecolour synchronized", 80, ColorMode::TrueColor, false, true, 0, 0, true, true},
+    {"80 monochrome", 80, ColorMode::Monochrome, false, true, 0, 0, true, false},
+    {"80 sixteen in a larger terminal", 80, ColorMode::Sixteen, false, true, 2, 10, true, false},
+    {"80 sixteen, size not known", 80, ColorMode::Sixteen, false, true, 0, 0, false, false},
+    {"80 sixteen without back-colour erase", 80, ColorMode::Sixteen, false, false, 0, 0, true, false},
+    {"80 monochrome in a larger terminal", 80, ColorMode::Monochrome, false, true, 1, 7, true, false},
+    {"40 sixteen", 40, ColorMode::Sixteen, false, true, 0, 0, true, false},
+    {"40 truecolour at double width", 40, ColorMode::TrueColor, true, true, 0, 0, true, false},
+    {"40 monochrome at double width, larger", 40, ColorMode::Monochrome, true, true, 1, 0, true, true},
+};
 
-void Feed(Terminal& t, const std::string& bytes) {
-    vterm_input_write(t.vt.get(), bytes.data(), bytes.size());
-}
+const std::regex kRegion("\033\\[[0-9]+;[0-9]+r");  // a scroll region set
 
-VTermScreenCell CellAt(const Terminal& t, int row, int col) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(t.screen, VTermPos{row - 1, col - 1}, &cell);
-    return cell;
-}
+class RenderProperty : public testing::TestWithParam<Setting> {};
 
-// PC colour -> the ANSI palette index a terminal draws it with.
-int AnsiIndex(int pc) {
-    constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return kAnsi[pc & 7] + (pc & 8);
-}
-
-// Checks every cell of `s` against the terminal; returns the number of mismatches.
-int Mismatches(const Terminal& t, const Screen& s) {
-    int bad = 0;
-    for (int r = 1; r <= s.rows; ++r) {
-        for (int c = 1; c <= s.cols; ++c) {
-            const Cell want = ScreenAt(s, r, c);
-            VTermScreenCell got = CellAt(t, r, c);
-            const uint32_t ch = got.chars[0] == 0 ? ' ' : got.chars[0];
-            const bool sameColour = VTERM_COLOR_IS_INDEXED(&got.fg) && VTERM_COLOR_IS_INDEXED(&got.bg) &&
-                                    got.fg.indexed.idx == AnsiIndex(want.attr & 0x0F) &&
-                                    got.bg.indexed.idx == AnsiIndex((want.attr >> 4) & 7);
-            if (ch != Cp437ToUnicode(want.ch) || !sameColour) {
-                if (bad++ < 5)
-                    ADD_FAILURE() << "cell " << r << "," << c << ": char " << ch << " fg "
-                                  << int(got.fg.indexed.idx) << " bg " << int(got.bg.indexed.idx);
-            }
-        }
+TEST_P(RenderProperty, EveryFrameLeavesTheTerminalShowingTheScreen) {
+    const Setting& set = GetParam();
+    RenderOptions o;
+    o.color = set.mode;
+    o.doubleWidth = set.doubleWidth;
+    o.backColourErase = set.backColourErase;
+    o.synchronized = set.synchronized;
+    const int termRows = 25 + set.extraRows, termCols = set.cols * (set.doubleWidth ? 2 : 1) + set.extraCols;
+    if (set.sizeKnown) {
+        o.terminalRows = termRows;
+        o.terminalCols = termCols;
     }
-    return bad;
-}
-
-void RandomCells(Screen& s, std::mt19937& rng, int count) {
-    std::uniform_int_distribution<int> row(1, s.rows), col(1, s.cols), byte(0, 255), run(1, 12);
-    for (int i = 0; i < count; ++i) {
-        const int r = row(rng), c0 = col(rng), len = run(rng);
-        const auto attr = static_cast<std::uint8_t>(byte(rng));
-        for (int c = c0; c < c0 + len && c <= s.cols; ++c)
-            ScreenAt(s, r, c) = {static_cast<std::uint8_t>(byte(rng)), attr};
-    }
-}
-
-TEST(RenderInTerminal, EveryFrameLeavesTheTerminalShowingTheScreen) {
-    Terminal t = MakeTerminal(25, 80);
-    Feed(t, "\033[?1049h\033[?7l");  // as the terminal host sets up
+    // The sequences must take every path: scrolled bands, erased runs, synchronized frames.
+    int scrolls = 0, erases = 0, wrapped = 0;
     std::mt19937 rng(20261217);
-    Screen shown;
-    ScreenResize(shown, 25, 80);
-    RandomCells(shown, rng, 300);
-    std::string frame;
-    AppendFrame(frame, nullptr, shown, {});
-    Feed(t, frame);
-    ASSERT_EQ(Mismatches(t, shown), 0);
-    std::uniform_int_distribution<int> changes(0, 20), row(1, 25), col(1, 80);
-    for (int i = 0; i < 60; ++i) {
-        Screen next = shown;
-        RandomCells(next, rng, changes(rng));
-        next.cursorVisible = i % 3 != 0;
-        next.cursorRow = row(rng);
-        next.cursorCol = col(rng);
-        frame.clear();
-        AppendFrame(frame, &shown, next, {});
-        Feed(t, frame);
-        ASSERT_EQ(Mismatches(t, next), 0) << "frame " << i;
-        if (next.cursorVisible) {
-            VTermPos pos{};
-            vterm_state_get_cursorpos(vterm_obtain_state(t.vt.get()), &pos);
-            EXPECT_EQ(pos.row + 1, next.cursorRow);
-            EXPECT_EQ(pos.col + 1, next.cursorCol);
+    for (int run = 0; run < 12; ++run) {
+        std::vector<std::uint8_t> bytes(1 << 14);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+        ByteStream in{bytes.data(), bytes.size(), 0};
+        auto term = VtermOpen(termRows, termCols);
+        TerminalView view;
+        Screen s;
+        ScreenResize(s, 25, set.cols);
+        std::string frame;
+        for (int i = 0; i < 60 && !StreamEmpty(in); ++i) {
+            for (int n = StreamRange(in, 1, 3); n > 0; --n) ScreenChange(s, in);
+            if (StreamByte(in) == 0) ViewForget(view);  // a resize or a resume
+            frame.clear();
+            AppendFrame(frame, view, s, o);
+            VtermFeed(*term, frame);
+            ASSERT_EQ(VtermDifference(*term, s, o), "") << "run " << run << " frame " << i;
+            scrolls += std::regex_search(frame, kRegion);
+            erases += frame.find('X') != std::string::npos || frame.find("\033[K") != std::string::npos;
+            wrapped += frame.find("\033[?2026h") != std::string::npos;
+            frame.clear();
+            AppendFrame(frame, view, s, o);
+            ASSERT_EQ(frame, "") << "the same screen again";
         }
-        shown = next;
     }
+    const bool canScroll = set.sizeKnown && set.extraCols == 0 && !set.doubleWidth &&
+                           (set.backColourErase || set.mode == ColorMode::Monochrome);
+    EXPECT_EQ(scrolls > 0, canScroll) << scrolls;
+    EXPECT_EQ(erases > 0, set.backColourErase || set.mode == ColorMode::Monochrome) << erases;
+    EXPECT_EQ(wrapped > 0, set.synchronized);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RenderProperty, testing::ValuesIn(kSettings),
+                         [](const testing::TestParamInfo<Setting>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+std::string Draw(TerminalView& view, const Screen& s, const RenderOptions& o) {
+    std::string frame;
+    AppendFrame(frame, view, s, o);
+    return frame;
 }
 
 TEST(RenderInTerminal, TrueColourIsTheVgaPalette) {
-    Terminal t = MakeTerminal(25, 80);
+    auto t = VtermOpen(25, 80);
     Screen s;
     ScreenResize(s, 25, 80);
     ScreenAt(s, 1, 1) = {'x', 0x16};  // brown on blue
-    std::string frame;
     RenderOptions o;
     o.color = ColorMode::TrueColor;
-    AppendFrame(frame, nullptr, s, o);
-    Feed(t, frame);
-    VTermScreenCell cell = CellAt(t, 1, 1);
+    TerminalView view;
+    VtermFeed(*t, Draw(view, s, o));
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(t->screen, VTermPos{0, 0}, &cell);
     ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.fg));
     EXPECT_EQ(cell.fg.rgb.red, 0xAA);
     EXPECT_EQ(cell.fg.rgb.green, 0x55);
@@ -127,50 +124,49 @@ TEST(RenderInTerminal, TrueColourIsTheVgaPalette) {
 }
 
 TEST(RenderInTerminal, MonochromeLooks) {
-    Terminal t = MakeTerminal(25, 80);
+    auto t = VtermOpen(25, 80);
     Screen s;
     ScreenResize(s, 25, 80);
-    ScreenAt(s, 1, 1) = {'b', 0x0F};
-    ScreenAt(s, 1, 2) = {'u', 0x01};
-    ScreenAt(s, 1, 3) = {'r', 0x70};
-    ScreenAt(s, 1, 4) = {'n', 0x07};
-    ScreenAt(s, 1, 5) = {'h', 0x44};
-    std::string frame;
+    const Cell cells[] = {{'b', 0x0F}, {'u', 0x01}, {'r', 0x70}, {'n', 0x07}, {'h', 0x44}, {' ', 0x70}};
+    for (int i = 0; i < 6; ++i) ScreenAt(s, 1, 1 + i) = cells[i];
     RenderOptions o;
     o.color = ColorMode::Monochrome;
-    AppendFrame(frame, nullptr, s, o);
-    Feed(t, frame);
-    auto at = [&](int col) { return CellAt(t, 1, col); };
+    TerminalView view;
+    VtermFeed(*t, Draw(view, s, o));
+    auto at = [&](int col) {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(t->screen, VTermPos{0, col - 1}, &c);
+        return c;
+    };
     EXPECT_TRUE(at(1).attrs.bold);
     EXPECT_FALSE(at(1).attrs.underline);
     EXPECT_TRUE(at(2).attrs.underline);
     EXPECT_TRUE(at(3).attrs.reverse);
     EXPECT_FALSE(at(4).attrs.bold || at(4).attrs.underline || at(4).attrs.reverse);
     EXPECT_TRUE(at(5).chars[0] == ' ' || at(5).chars[0] == 0);
+    EXPECT_TRUE(at(6).attrs.reverse) << "a reverse blank is written, not erased";
     VTermScreenCell plain = at(4);
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&plain.fg));
+    EXPECT_EQ(VtermDifference(*t, s, o), "");
 }
 
 TEST(RenderInTerminal, FortyColumnsAtDoubleWidth) {
-    Terminal t = MakeTerminal(25, 80);
+    auto t = VtermOpen(25, 80);
     Screen s;
     ScreenResize(s, 25, 40);
     ScreenAt(s, 25, 40) = {'Z', 0x0E};
-    std::string frame;
     RenderOptions o;
     o.doubleWidth = true;
-    AppendFrame(frame, nullptr, s, o);
-    Feed(t, frame);
-    VTermState* state = vterm_obtain_state(t.vt.get());
-    for (int r = 0; r < 25; ++r) EXPECT_TRUE(vterm_state_get_lineinfo(state, r)->doublewidth) << r;
-    EXPECT_EQ(Mismatches(t, s), 0);
+    o.terminalRows = 25;
+    o.terminalCols = 80;
+    TerminalView view;
+    VtermFeed(*t, Draw(view, s, o));
+    for (int r = 0; r < 25; ++r) EXPECT_TRUE(vterm_state_get_lineinfo(t->state, r)->doublewidth) << r;
+    EXPECT_EQ(VtermDifference(*t, s, o), "");
     Screen next = s;
     ScreenAt(next, 3, 7) = {'q', 0x1E};
-    frame.clear();
-    AppendFrame(frame, &s, next, o);
-    Feed(t, frame);
-    EXPECT_EQ(Mismatches(t, next), 0);
-    EXPECT_TRUE(vterm_state_get_lineinfo(state, 2)->doublewidth);
+    VtermFeed(*t, Draw(view, next, o));
+    EXPECT_EQ(VtermDifference(*t, next, o), "");
 }
 
 }  // namespace
