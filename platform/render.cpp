@@ -51,7 +51,7 @@ bool IsBlank(Cell c, ColorMode mode) {
 }
 
 // What the terminal shows for a cell, as one number: equal numbers look alike.
-std::uint32_t LookKey(Cell c, ColorMode mode) {
+inline std::uint32_t LookKey(Cell c, ColorMode mode) {
     if (mode != ColorMode::Monochrome) {  // the common case, kept short
         return c.ch == ' ' || c.ch == 0 ? 0x2000u | (c.attr & 0x70u) : std::uint32_t{c.ch} << 8 | (c.attr & 0x7Fu);
     }
@@ -59,6 +59,9 @@ std::uint32_t LookKey(Cell c, ColorMode mode) {
     const unsigned look = mode == ColorMode::Monochrome ? (MonoLook(c.attr) & kMarks) : (c.attr & 0x70u);
     return std::uint32_t{' '} << 8 | look;
 }
+
+// Most cells that look alike are the same bytes: that test comes first.
+inline bool LooksDiffer(Cell a, Cell b, ColorMode mode) { return !(a == b) && LookKey(a, mode) != LookKey(b, mode); }
 
 // A blank that an erase with the pen on `attr` would leave: never a mark that
 // depends on the foreground, which erasing does not give.
@@ -169,9 +172,18 @@ bool SameCursor(const Screen& a, const Screen& b) {
 
 // Rows that moved are found as the same bytes: a hash of the cells picks the candidates.
 std::uint32_t RowHash(const Cell* row, int cols) {
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (int c = 0; c < cols; ++c) h = (h ^ (std::uint32_t{row[c].ch} << 8 | row[c].attr)) * 16777619u;
-    return h;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(row);
+    const std::size_t size = static_cast<std::size_t>(cols) * sizeof(Cell);
+    std::uint64_t h = 0x9E3779B97F4A7C15u;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {  // eight bytes at a time: rows are hashed every frame
+        std::uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * 0x100000001B3u;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001B3u;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 // Roughly the bytes that bring a row up to date: the cells that differ, and a
@@ -334,8 +346,9 @@ void MoveTo(Painter& p, int row, int col) {
 // ---- Cells ----------------------------------------------------------------------
 
 void Put(Painter& p, int col, Cell c) {
-    p.v.attr = AppendPenFor(p.out, p.v.attr, c, p.mode);
-    if (p.mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank)) p.out += ' ';
+    if (p.v.attr != (c.attr & 0x7F) || p.mode == ColorMode::Monochrome) p.v.attr = AppendPenFor(p.out, p.v.attr, c, p.mode);
+    if (c.ch >= 0x20 && c.ch < 0x7F && p.mode != ColorMode::Monochrome) p.out += static_cast<char>(c.ch);
+    else if (p.mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank)) p.out += ' ';
     else AppendCp437Glyph(p.out, c.ch);
     p.drew = true;
     // Autowrap is off, so after the last column the cursor's place depends on the
@@ -376,8 +389,7 @@ void DrawRow(Painter& p, int row, const Cell* was) {
     changed.assign(static_cast<std::size_t>(cols) + 1, 0);
     int lastDiff = 0;
     for (int c = 1; c <= cols; ++c) {
-        const bool d =
-            !was || (!(was[c - 1] == now[c - 1]) && LookKey(was[c - 1], p.mode) != LookKey(now[c - 1], p.mode));
+        const bool d = !was || LooksDiffer(was[c - 1], now[c - 1], p.mode);
         changed[static_cast<std::size_t>(c)] = d;
         if (d) lastDiff = c;
     }
@@ -590,19 +602,26 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
         }
     }
 
+    // A band can have moved only if some changed row of `next` is an old row elsewhere.
+    bool anyMoved = false;
+    for (std::size_t i = 0; i < nextHash.size() && !anyMoved; ++i) {
+        if (nextHash[i] == view.rowHash[i]) continue;
+        anyMoved = std::find(view.rowHash.begin(), view.rowHash.end(), nextHash[i]) != view.rowHash.end();
+    }
+
     // What each row would cost, before any band moves.
-    std::vector<int> diff(static_cast<std::size_t>(next.rows));
-    for (int r = 1; r <= next.rows; ++r) {
+    std::vector<int> diff(anyMoved ? static_cast<std::size_t>(next.rows) : 0);
+    for (int r = 1; r <= static_cast<int>(diff.size()); ++r) {
         const Cell* a = &ScreenAt(view.shown, r, 1);
         const Cell* b = &ScreenAt(next, r, 1);
         diff[static_cast<std::size_t>(r - 1)] =
             SameCells(a, b, next.cols)
                 ? 0
-                : UpdateEstimate(next.cols, [&](int c) { return LookKey(a[c], mode) != LookKey(b[c], mode); });
+                : UpdateEstimate(next.cols, [&](int c) { return LooksDiffer(a[c], b[c], mode); });
     }
 
     // Scrolling moves whole rows of the terminal: only where they are the picture's.
-    if (!everyCell && p.eraseOk && p.lineEndOk && !o.doubleWidth && next.rows > 1) {
+    if (anyMoved && !everyCell && p.eraseOk && p.lineEndOk && !o.doubleWidth && next.rows > 1) {
         Cell fill{' ', view.attr >= 0 ? static_cast<std::uint8_t>(view.attr) : std::uint8_t{0x07}};
         if (!Erasable(fill, mode)) fill.attr = 0x07;
         const Shift s = FindShift(p, nextHash, diff, fill);

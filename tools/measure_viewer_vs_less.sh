@@ -1,27 +1,43 @@
 #!/usr/bin/env bash
-# Pages a 16 MB volume from its first line to its end with PgDn, in pagelamp and in
-# less, each under an 80 x 25 pseudo-terminal, and prints CPU time, bytes written to
-# the terminal and peak memory of each. The volume is generated, never kept.
-# Usage: tools/measure_viewer_vs_less.sh BUILD_DIR [ROUNDS]
+# Moves through a 16 MB volume of varied lines (every line differs, as in real text)
+# in pagelamp and in less, each under an 80 x 25 pseudo-terminal: PgDn from the first
+# line to the end, and Down a number of times; prints bytes written per key, CPU time
+# and peak memory of each. The volume is generated, never kept.
+# Usage: tools/measure_viewer_vs_less.sh BUILD_DIR [ROUNDS] [DOWN_PRESSES]
 # Rounds alternate the two programs, so that other load on the machine falls on both.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 rounds=${2:-1}
+downs=${3:-2000}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 python3 - "$work" <<'PY'
+import random
 import sys
 work = sys.argv[1]
 size = 16 * 1024 * 1024
+rng = random.Random(12)
+words = ("the of and to in is that for it as with was on be by this are from at or an which "
+         "have not but all were when there can more one will their if each about out many "
+         "then them these some would other into has two time could people my than first "
+         "water been call who its now find long down day did get come made may part over "
+         "terminal screen volume cipher letter heading topic window keyboard printer").split()
+# Prose wrapped at 20 to 39 columns, an empty line between paragraphs.
 lines = [b"Benchmark volume~\r\n"]
-total, n = len(lines[0]), 0
+total = len(lines[0])
 while total < size - 64:
-    n += 1
-    line = b"%08d the quick brown fox jumps over\r\n" % n
-    lines.append(line)
-    total += len(line)
+    width = rng.randint(20, 39)
+    line = rng.choice(words)
+    while True:
+        w = rng.choice(words)
+        if len(line) + 1 + len(w) > width:
+            break
+        line += " " + w
+    out = (line.encode() + b"\r\n") if rng.randrange(9) else b"\r\n"
+    lines.append(out)
+    total += len(out)
 with open(f"{work}/BIG.DCA", "wb") as f:
     f.write(b"".join(lines) + b"\x1a")
 with open(f"{work}/BIG.CON", "wb") as f:
@@ -29,12 +45,17 @@ with open(f"{work}/BIG.CON", "wb") as f:
 with open(f"{work}/BIG.LUT", "wb") as f:
     f.write(b"\0\0\0\0A\0\0\0")
 PY
-echo "volume: $(stat -c %s "$work/BIG.DCA") bytes, 80 x 25 terminal"
+echo "volume: $(stat -c %s "$work/BIG.DCA") bytes of varied lines, 80 x 25 terminal"
+pagelamp() {  # extra arguments: Enter opens the topic; Esc to the list, Esc to leave
+  python3 "$here/pty_page_bench.py" pagelamp '\x07' '\r' '\x1b\x1b' "$@" -- "$build/viewer/pagelamp" "$work/BIG"
+}
+less_() {  # q leaves
+  python3 "$here/pty_page_bench.py" less "(END)" '' 'q' "$@" -- less "$work/BIG.DCA"
+}
 for _ in $(seq 1 "$rounds"); do
-  # pagelamp: Enter opens the topic; PgDn to "End of text reached" and its bell; Esc to the
-  # list, Esc to leave.
-  python3 "$here/pty_page_bench.py" pagelamp '\x07' '\r' '\x1b\x1b' -- \
-    "$build/viewer/pagelamp" "$work/BIG"
-  # less on the same bytes: PgDn to "(END)", q to leave.
-  python3 "$here/pty_page_bench.py" less "(END)" '' 'q' -- less "$work/BIG.DCA"
+  # PgDn to the end: "End of text reached" and its bell, or "(END)".
+  pagelamp
+  less_
+  pagelamp --lines "$downs"
+  less_ --lines "$downs"
 done

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Pages a text from its first line to its end with PgDn in a pager running under a
-pseudo-terminal of 80 x 25, and reports the pager's CPU time, the bytes it wrote to
-the terminal and its peak memory.
+"""Moves through a text in a pager running under a pseudo-terminal of 80 x 25, one key
+at a time, and reports the bytes the pager wrote to the terminal per key, the CPU
+time it used for the keys and its peak memory.
 
-Usage: pty_page_bench.py NAME END_TEXT START_KEYS QUIT_KEYS -- COMMAND ARGS...
+Usage: pty_page_bench.py NAME END_TEXT START_KEYS QUIT_KEYS [--lines N] -- COMMAND ARGS...
   END_TEXT    bytes in the output that say the end is shown: "(END)" for less, the bell for
               pagelamp (its diff renderer need not write a message's text in one run)
   START_KEYS  keys that bring up the first page of text, one at a time ("" for none)
   QUIT_KEYS   keys that leave the pager, one at a time
+  --lines N   press Down N times instead of PgDn until the end
   Keys are Python string literals without quotes' escapes resolved, e.g. "\r" or "\x1b".
-Each PgDn is sent once the answer to the previous one has arrived, as a person would.
+Each key is sent once the answer to the previous one has arrived, as a person would.
 """
 import ast
 import fcntl
@@ -21,7 +22,7 @@ import sys
 import termios
 import time
 
-PGDN = b"\x1b[6~"
+PGDN, DOWN = b"\x1b[6~", b"\x1b[B"
 
 
 def read_some(fd, timeout):
@@ -34,11 +35,23 @@ def read_some(fd, timeout):
         return b""
 
 
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def main():
     sep = sys.argv.index("--")
+    args = sys.argv[1:sep]
+    lines = 0
+    if "--lines" in args:
+        at = args.index("--lines")
+        lines = int(args[at + 1])
+        del args[at:at + 2]
     keys = lambda arg: ast.literal_eval('"' + arg + '"').encode("latin-1")
-    name, end_text = sys.argv[1], keys(sys.argv[2])
-    start_keys, quit_keys = keys(sys.argv[3]), keys(sys.argv[4])
+    name, end_text = args[0], keys(args[1])
+    start_keys, quit_keys = keys(args[2]), keys(args[3])
     command = sys.argv[sep + 1:]
     pid, fd = pty.fork()
     if pid == 0:
@@ -47,8 +60,7 @@ def main():
         os.environ.pop("LESS", None)
         os.environ.pop("NO_COLOR", None)
         os.execvp(command[0], command)
-    written, tail, pages = 0, b"", 0
-    started = time.monotonic()
+    written, tail = 0, b""
 
     def drain(first_timeout):
         nonlocal written, tail
@@ -61,18 +73,28 @@ def main():
             got = read_some(fd, 0.002)
         return True
 
+    def press(key):
+        os.write(fd, key)
+        while not drain(0.5):
+            os.write(fd, key)  # a key typed too early was dropped: press it again
+
     drain(5.0)  # the first screen
     for k in start_keys:
         os.write(fd, bytes([k]))
         drain(5.0)
-    while end_text not in tail:
-        tail = b""
-        os.write(fd, PGDN)
-        while not drain(0.5):
-            os.write(fd, PGDN)  # a key typed too early was dropped: press it again
-        pages += 1
-        if time.monotonic() - started > 900:
-            sys.exit(f"{name}: no end after {pages} pages")
+    started, cpu_before, written_before, steps = time.monotonic(), cpu_seconds(pid), written, 0
+    if lines:
+        for steps in range(1, lines + 1):
+            press(DOWN)
+    else:
+        while end_text not in tail:
+            tail = b""
+            press(PGDN)
+            steps += 1
+            if time.monotonic() - started > 1800:
+                sys.exit(f"{name}: no end after {steps} pages")
+    cpu = cpu_seconds(pid) - cpu_before
+    per_step = (written - written_before) / max(steps, 1)
     # The high-water mark of the program itself: the rusage figure would also count the
     # forked Python before the exec.
     peak_kib = 0
@@ -87,10 +109,9 @@ def main():
         got = read_some(fd, 0.2)
         if not got:
             break
-        written += len(got)
-    _, status, usage = os.wait4(pid, 0)
-    cpu = usage.ru_utime + usage.ru_stime
-    print(f"{name:10s} pages {pages:6d}  cpu {cpu:7.2f} s  written {written:11d} bytes  "
+    _, status, _ = os.wait4(pid, 0)
+    what = "lines" if lines else "pages"
+    print(f"{name:10s} {what} {steps:6d}  bytes/{what[:-1]} {per_step:8.1f}  cpu {cpu:7.2f} s  "
           f"peak rss {peak_kib:7d} KiB  exit {os.waitstatus_to_exitcode(status)}")
 
 
