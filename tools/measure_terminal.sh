@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures the real game in a terminal (tmux): CPU used while it waits 10 s for a key
-# in compose mode and with the solve clock running, and the bytes written to the
-# terminal for one typed letter and for a letter placed over six cipher cells.
+# Measures the real game in a terminal (tmux): CPU used, wake-ups and bytes written
+# while it waits 10 s for a key in compose mode and with the solve clock running, and
+# the bytes written to the terminal for one typed letter and for a letter placed over
+# six cipher cells.
 # Usage: tools/measure_terminal.sh BUILD_DIR [quillriddle|quillriddle40]
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
@@ -23,10 +24,15 @@ pid=$(cat "$work/pid")
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 
+# Every return from poll() is a context switch: the count is the wake-ups.
+wakeups() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$pid/status"; }
+
 idle() {  # what
-  local before after
-  before=$(ticks); sleep 10; after=$(ticks)
-  echo "$1, 10 s without a key: $((after - before)) clock ticks of 1/$hz s = $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN{printf "%.2f", 100*t/hz/10}')% of one core"
+  local before after woke
+  tm pipe-pane -O -t m "cat > '$work/idle'"
+  woke=$(wakeups); before=$(ticks); sleep 10; after=$(ticks); woke=$(( $(wakeups) - woke ))
+  tm pipe-pane -t m
+  echo "$1, 10 s without a key: $((after - before)) clock ticks of 1/$hz s = $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN{printf "%.2f", 100*t/hz/10}')% of one core, $woke wake-ups, $(wc -c < "$work/idle") bytes written"
 }
 
 bytes_for() {  # what, keys typed

@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 need=()
 for pkg in cmake g++ clang tmux pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libvterm-dev cups cups-bsd \
-    dpkg-dev fakeroot lintian man-db groff-base; do
+    dpkg-dev fakeroot lintian man-db groff-base python3; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -91,8 +91,8 @@ TEST_P(RenderProperty, EveryFrameLeavesTheTerminalShowingTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RenderProperty, testing::ValuesIn(kSettings),
-                         [](const testing::TestParamInfo<Setting>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<Setting>& param) {
+                             std::string name = param.param.name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
