@@ -46,12 +46,15 @@ unsigned StyleKey(unsigned attr, ColorMode mode) {
 
 // A cell that shows no glyph: what it looks like depends on its background alone
 // (in monochrome, on underline and reverse).
-bool IsBlank(Cell c, ColorMode mode) {
+// The helpers called for every cell are kept inline: frames are built on every key.
+#define QR_HOT [[gnu::always_inline]] inline
+
+QR_HOT bool IsBlank(Cell c, ColorMode mode) {
     return c.ch == ' ' || c.ch == 0 || (mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank));
 }
 
 // What the terminal shows for a cell, as one number: equal numbers look alike.
-inline std::uint32_t LookKey(Cell c, ColorMode mode) {
+QR_HOT std::uint32_t LookKey(Cell c, ColorMode mode) {
     if (mode != ColorMode::Monochrome) {  // the common case, kept short
         return c.ch == ' ' || c.ch == 0 ? 0x2000u | (c.attr & 0x70u) : std::uint32_t{c.ch} << 8 | (c.attr & 0x7Fu);
     }
@@ -61,11 +64,11 @@ inline std::uint32_t LookKey(Cell c, ColorMode mode) {
 }
 
 // Most cells that look alike are the same bytes: that test comes first.
-inline bool LooksDiffer(Cell a, Cell b, ColorMode mode) { return !(a == b) && LookKey(a, mode) != LookKey(b, mode); }
+QR_HOT bool LooksDiffer(Cell a, Cell b, ColorMode mode) { return !(a == b) && LookKey(a, mode) != LookKey(b, mode); }
 
 // A blank that an erase with the pen on `attr` would leave: never a mark that
 // depends on the foreground, which erasing does not give.
-bool Erasable(Cell c, ColorMode mode) {
+QR_HOT bool Erasable(Cell c, ColorMode mode) {
     return IsBlank(c, mode) && (mode != ColorMode::Monochrome || (MonoLook(c.attr) & kMarks) == 0);
 }
 
@@ -186,17 +189,18 @@ std::uint32_t RowHash(const Cell* row, int cols) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-// Roughly the bytes that bring a row up to date: the cells that differ, and a
-// move for each run of them.
+// Roughly the bytes that bring row `now` up to date: the cells that differ, a move
+// for each run of them, no more than an erase for a run of blanks.
 template <typename Differs>
-int UpdateEstimate(int cols, Differs differs) {
-    int bytes = 0;
+int UpdateEstimate(const Cell* now, int cols, ColorMode mode, Differs differs) {
+    int bytes = 0, blanks = 0;
     bool inRun = false;
     for (int c = 0; c < cols; ++c) {
         const bool d = differs(c);
         if (d && !inRun) bytes += 4;
-        bytes += d;
         inRun = d;
+        blanks = d && Erasable(now[c], mode) ? blanks + 1 : 0;
+        bytes += d && blanks <= 5;
     }
     return bytes;
 }
@@ -345,7 +349,7 @@ void MoveTo(Painter& p, int row, int col) {
 
 // ---- Cells ----------------------------------------------------------------------
 
-void Put(Painter& p, int col, Cell c) {
+QR_HOT void Put(Painter& p, int col, Cell c) {
     if (p.v.attr != (c.attr & 0x7F) || p.mode == ColorMode::Monochrome) p.v.attr = AppendPenFor(p.out, p.v.attr, c, p.mode);
     if (c.ch >= 0x20 && c.ch < 0x7F && p.mode != ColorMode::Monochrome) p.out += static_cast<char>(c.ch);
     else if (p.mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank)) p.out += ' ';
@@ -387,14 +391,20 @@ void DrawRow(Painter& p, int row, const Cell* was) {
     const Cell* now = &ScreenAt(p.next, row, 1);
     std::vector<std::uint8_t>& changed = p.changed;
     changed.assign(static_cast<std::size_t>(cols) + 1, 0);
+    // Only between the first and last cell whose bytes differ can a look differ.
+    int first = 1, last = cols;
+    if (was) {
+        while (first <= cols && was[first - 1] == now[first - 1]) ++first;
+        while (last >= first && was[last - 1] == now[last - 1]) --last;
+    }
     int lastDiff = 0;
-    for (int c = 1; c <= cols; ++c) {
+    for (int c = first; c <= last; ++c) {
         const bool d = !was || LooksDiffer(was[c - 1], now[c - 1], p.mode);
         changed[static_cast<std::size_t>(c)] = d;
         if (d) lastDiff = c;
     }
     auto differs = [&](int c) { return changed[static_cast<std::size_t>(c)] != 0; };
-    for (int col = 1; col <= lastDiff;) {
+    for (int col = first; col <= lastDiff;) {
         if (!differs(col)) {
             ++col;
             continue;
@@ -429,7 +439,7 @@ void DrawRow(Painter& p, int row, const Cell* was) {
                 continue;
             }
         }
-        Reach(p, row, col, cell);
+        if (p.v.row != row || p.v.col != col) Reach(p, row, col, cell);
         Put(p, col, cell);
         ++col;
     }
@@ -448,9 +458,12 @@ Shift FindShift(const Painter& p, const std::vector<std::uint32_t>& nextHash, co
         return nextHash[static_cast<std::size_t>(i - 1)] == p.v.rowHash[static_cast<std::size_t>(j - 1)] &&
                SameCells(&ScreenAt(now, i, 1), &ScreenAt(was, j, 1), cols);
     };
+    std::vector<int> blankCosts(static_cast<std::size_t>(rows), -1);  // each row once
     auto blankCost = [&](int r) {
+        int& cost = blankCosts[static_cast<std::size_t>(r - 1)];
         const Cell* a = &ScreenAt(now, r, 1);
-        return UpdateEstimate(cols, [&](int c) { return LookKey(a[c], p.mode) != LookKey(fill, p.mode); });
+        if (cost < 0) cost = UpdateEstimate(a, cols, p.mode, [&](int c) { return LooksDiffer(a[c], fill, p.mode); });
+        return cost;
     };
     constexpr int kOverhead = 20;  // region, the scroll, the reset, a move back
     Shift best;
@@ -602,10 +615,14 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
         }
     }
 
-    // A band can have moved only if some changed row of `next` is an old row elsewhere.
+    // A band has moved only if some changed row of `next` is an old row elsewhere;
+    // rows of one repeated cell (blank lines) match anywhere and tell nothing.
     bool anyMoved = false;
-    for (std::size_t i = 0; i < nextHash.size() && !anyMoved; ++i) {
+    for (int r = 1; r <= next.rows && !anyMoved && !full; ++r) {
+        const auto i = static_cast<std::size_t>(r - 1);
         if (nextHash[i] == view.rowHash[i]) continue;
+        const Cell* row = &ScreenAt(next, r, 1);
+        if (std::all_of(row, row + next.cols, [&](Cell c) { return c == row[0]; })) continue;
         anyMoved = std::find(view.rowHash.begin(), view.rowHash.end(), nextHash[i]) != view.rowHash.end();
     }
 
@@ -617,7 +634,7 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
         diff[static_cast<std::size_t>(r - 1)] =
             SameCells(a, b, next.cols)
                 ? 0
-                : UpdateEstimate(next.cols, [&](int c) { return LooksDiffer(a[c], b[c], mode); });
+                : UpdateEstimate(b, next.cols, mode, [&](int c) { return LooksDiffer(a[c], b[c], mode); });
     }
 
     // Scrolling moves whole rows of the terminal: only where they are the picture's.
