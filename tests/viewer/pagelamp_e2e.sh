@@ -33,6 +33,16 @@ wait_row() {  # row number, text it must start with (after trimming nothing)
   fail "row $1 never became '$2' (is '$(row "$1")')"
 }
 
+# Waits for the whole screen to be what a command prints from the current one. (Colours
+# are checked in libvterm: tmux's capture also tells a blank's foreground, which no one sees.)
+wait_picture() {  # what, command
+  for _ in $(seq 1 100); do
+    [ "$("$2" "$(screen)")" = "$(screen)" ] && return 0
+    sleep 0.05
+  done
+  fail "$1: the picture is not the one expected"
+}
+
 # The viewer drops keys typed ahead of its waits, so each key waits for the screen to answer.
 key() { tm send-keys -t pl "$1"; }
 
@@ -72,6 +82,19 @@ wait_row 6 "                    >Starting the viewer"
 key Enter
 wait_row 1 "                    Starting the viewer"
 wait_for "F1-Help    Use ↓,↑,◄-,-►    Esc-Topics"
+# A line down moves rows 2-23 up by one (a scroll region); a line up and a page down
+# and up give back the screen exactly.
+shown=$(screen)
+moved_up() { sed -n '2,23p' <<<"$shown"; sed -n 23p <<<"$1"; sed -n '24,25p' <<<"$shown"; }
+same() { echo "$shown"; }
+key Down
+wait_picture "a line down" moved_up
+key Up
+wait_picture "a line up" same
+key PgDn
+wait_for "Reading a topic"
+key PgUp
+wait_picture "a page down and up" same
 key Right
 wait_row 1 "                    Moving through the list"
 key Up
