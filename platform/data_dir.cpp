@@ -33,6 +33,10 @@ bool IsRegularFile(const std::string& path) {
 
 std::vector<std::string> DataDirectories() {
     std::vector<std::string> dirs{"."};
+#ifdef __EMSCRIPTEN__
+    dirs.push_back(kWebDataDirectory);  // the page's packaged data
+    return dirs;
+#endif
     const std::string self = ProgramDirectory();
     if (self.empty()) return dirs;
     // bin/ and games/ both sit one level below the prefix.

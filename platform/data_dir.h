@@ -13,6 +13,9 @@ namespace platform {
 // the build tree's data/ (data made by the build), then the source tree's data/.
 std::vector<std::string> DataDirectories();
 
+// In a web page the shipped data is packaged at this path of its file system.
+inline constexpr const char* kWebDataDirectory = "/share/quillriddle";
+
 // The first of DataDirectories() holding a file named `name` (letter case
 // ignored, as for typed file ids); empty when none does.
 std::string FindDataDirectory(std::string_view name);

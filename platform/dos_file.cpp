@@ -1,4 +1,7 @@
 #include "platform/dos_file.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web_host.h"
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -133,6 +136,9 @@ int DosWriteAt(const DosFile& f, std::int64_t offset, std::span<const std::uint8
 
 int DosSync(const DosFile& f) {
     if (::fsync(f.fd) != 0 && errno != EINVAL && errno != EROFS) return DosErrorFromErrno(errno);
+#ifdef __EMSCRIPTEN__
+    WebPersistFiles();  // the browser's storage is the disk
+#endif
     return kDosOk;
 }
 
@@ -159,6 +165,9 @@ int DosDelete(std::string_view typed) {
     std::string path;
     if (int e = ResolveDosName(typed, path)) return e;
     if (::unlink(path.c_str()) != 0) return DosErrorFromErrno(errno);
+#ifdef __EMSCRIPTEN__
+    WebPersistFiles();
+#endif
     return kDosOk;
 }
 

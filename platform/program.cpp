@@ -13,7 +13,11 @@
 
 #include "platform/headless_host.h"
 #include "platform/play_dir.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web_host.h"
+#else
 #include "platform/terminal_host.h"
+#endif
 
 namespace platform {
 namespace {
@@ -161,6 +165,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     try {
         if (o.playDir) MoveToPlayDirectory(info, o);
         if (o.headless) return RunHeadless(o, body);
+#ifdef __EMSCRIPTEN__
+        WebOptions wo;
+        wo.monochrome = o.mono;
+        if (o.args.columns) wo.nativeColumns = o.args.columns;
+        return body(*MakeWebHost(wo), o.args);
+#else
         TerminalOptions to;
         to.forceMonochrome = o.mono;
         if (o.printer) to.printer = ParsePrinterDestination(*o.printer);
@@ -170,6 +180,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
             status = body(*host, o.args);
         }  // the terminal is given back here, before anything is printed
         return status;
+#endif
     } catch (const FatalError& e) {
         std::cerr << info.name << ": " << e.message << "\n";
         return 1;

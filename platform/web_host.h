@@ -1,0 +1,21 @@
+// The host that runs in a web browser page (built with Emscripten): the cell
+// grid drawn by the page, keys from its keyboard events, Web Audio tones, the
+// browser's print dialog, files kept in the browser's storage.
+#pragma once
+#include <memory>
+
+#include "platform/host.h"
+
+namespace platform {
+
+struct WebOptions {
+    bool monochrome = false;  // the page's monochrome look
+    int nativeColumns = 80;   // the width the page offers before the program picks one
+};
+
+std::unique_ptr<Host> MakeWebHost(const WebOptions& options);
+
+// Makes the files written so far survive a reload (the browser's fsync).
+void WebPersistFiles();
+
+}  // namespace platform
