@@ -402,7 +402,8 @@
   script.onload = () => {
     // The object handed to the factory becomes the module itself.
     module = {
-      arguments: program.args.concat(mono ? ['--mono'] : []),
+      arguments: (programName === 'pagelamp' && params.get('doc') ? [params.get('doc')] : program.args)
+        .concat(mono ? ['--mono'] : []),
       qrPage: page,
       qrFirstVisitFiles: FIRST_VISIT_FILES,
       print: (t) => console.log(t),

@@ -1,0 +1,237 @@
+// The web page in a real browser: Debian's Chromium driven by puppeteer-core.
+// usage: node --test tests/web/web_test.mjs   (QR_SITE: the built site folder,
+// QR_BIN: the native build's bin folder, QR_WEB_OUT: where screenshots go)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import net from 'node:net';
+import puppeteer from 'puppeteer-core';
+
+const site = process.env.QR_SITE;
+const bin = process.env.QR_BIN;
+const outDir = process.env.QR_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-'));
+assert.ok(site && fs.existsSync(path.join(site, 'index.html')), 'QR_SITE must name the built site');
+fs.mkdirSync(outDir, { recursive: true });
+
+let server, browser, base;
+const figures = {};
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+async function waitForServer(url) {
+  for (let i = 0; i < 100; i++) {
+    try { if ((await fetch(url)).ok) return; } catch { /* not yet listening */ }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('the page server did not start');
+}
+
+before(async () => {
+  const port = await freePort();
+  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
+    { stdio: 'ignore' });
+  base = `http://127.0.0.1:${port}/`;
+  await waitForServer(base);
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'qr-chromium-')),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  console.log('web figures:', JSON.stringify(figures), '\nscreenshots in', outDir);
+});
+
+// ---- Helpers --------------------------------------------------------------------
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function open(query, context = browser) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.setViewport({ width: 1280, height: 720 });
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  return page;
+}
+
+const screen = (page) => page.evaluate(() => window.qrScreen());
+
+// Waits until a row of the screen satisfies `test`; returns the screen.
+async function until(page, what, test, ms = 10000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const s = await screen(page);
+    if (s && test(s)) return s;
+    if (Date.now() > end) throw new Error(`waited for ${what}; the screen is:\n${s ? s.rows.join('\n') : '(none)'}`);
+    await sleep(50);
+  }
+}
+const rowHas = (text) => (s) => s.rows.some((r) => r.includes(text));
+
+async function press(page, ...keys) {
+  for (const k of keys) {
+    if (k.includes('+')) {
+      const [mod, key] = k.split('+');
+      await page.keyboard.down(mod);
+      await page.keyboard.press(key);
+      await page.keyboard.up(mod);
+    } else {
+      await page.keyboard.press(k);
+    }
+  }
+}
+
+// The colour drawn at the middle-left of a cell, as 0xRRGGBB.
+async function pixelOfCell(page, row, col) {
+  return page.evaluate((r, c) => {
+    const s = window.qrScreen();
+    const canvas = document.getElementById('screen');
+    const ctx = canvas.getContext('2d');
+    const d = ctx.getImageData((c - 1) * s.cellW + 1, (r - 1) * s.cellH + 1, 1, 1).data;
+    return (d[0] << 16) | (d[1] << 8) | d[2];
+  }, row, col);
+}
+
+// ---- Tests ----------------------------------------------------------------------
+
+test('the game: a message typed, encoded, solved letter by letter with a hint', async () => {
+  const page = await open('?p=quillriddle');
+  await page.screenshot({ path: path.join(outDir, 'quillriddle-first-screen.png') });
+  figures.firstFrameMs = Math.round(await page.evaluate(() => window.qrFirstFrameMs));
+
+  await page.keyboard.type('A CAT AND A DOG');
+  let s = await until(page, 'the typed message', rowHas('A CAT AND A DOG'));
+  const messageRow = s.rows.findIndex((r) => r.includes('A CAT AND A DOG'));
+  await press(page, 'F3');
+  s = await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+
+  // The cryptogram row: same shape as the message, every letter changed.
+  const crypto = s.rows.find((r) => /^[A-Z]( [A-Z]{3}){2} [A-Z] [A-Z]{3}\s*$/.test(r));
+  assert.ok(crypto, 'a cryptogram row of the message\'s shape:\n' + s.rows.join('\n'));
+  const plain = 'A CAT AND A DOG';
+  const key = new Map();
+  [...plain].forEach((p, i) => { if (p !== ' ') { assert.notEqual(crypto[i], p); key.set(crypto[i], p); } });
+  assert.ok(messageRow >= 0);
+
+  // A hint reveals the letter under the cursor.
+  await press(page, 'F1');
+  s = await until(page, 'a hint', (x) => x.rows.some((r) => /^A/.test(r) && r.trimEnd().length < 20 && r !== crypto));
+
+  // Place each plain letter over its cipher letter, jumping with Alt+letter.
+  const cryptoRow = s.rows.indexOf(crypto) + 1;
+  for (const [c, p] of key) {
+    await press(page, 'Alt+' + c.toLowerCase());
+    await page.keyboard.type(p.toLowerCase());
+  }
+  s = await until(page, 'the solved puzzle', (x) => x.rows[cryptoRow - 2].startsWith(plain));
+  // The colours drawn are the PC's: the cryptogram's letters in their attribute's colour.
+  const attr = s.attrs[cryptoRow - 1][0];
+  const bg = parseInt(s.palette[(attr >> 4) & 7].slice(1), 16);
+  assert.equal(await pixelOfCell(page, cryptoRow, 2), bg, 'the cell background drawn in the PC colour');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('function keys reach the game and the browser keeps none of them', async () => {
+  const page = await open('?p=quillriddle');
+  await page.evaluate(() => { window.qrStillHere = true; });
+  await page.keyboard.type('SOUND CHECK');
+  await press(page, 'F5');  // SOLVE the typed text; a browser would reload
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  await press(page, 'F5', 'F1', 'F3');
+  await until(page, 'ANSWER', rowHas('SOUND CHECK'));
+  assert.equal(await page.evaluate(() => window.qrStillHere), true, 'F5 did not reload the page');
+  // The on-screen row of function keys presses them too.
+  await page.evaluate(() => [...document.querySelectorAll('#fkeys button')].find((b) => b.textContent === 'F2').click());
+  await until(page, 'compose mode', (x) => !x.rows.some((r) => r.includes('ENTER SOLUTION OVER CRYPTOGRAM')));
+  await page.close();
+});
+
+test('the 40-column Edition draws 40 columns at double width', async () => {
+  const page = await open('?p=quillriddle40');
+  await page.screenshot({ path: path.join(outDir, 'quillriddle40-first-screen.png') });
+  const s = await screen(page);
+  assert.equal(s.cols, 40);
+  assert.equal(s.rows[0].length, 40);
+  const width = await page.evaluate(() => document.getElementById('screen').width);
+  assert.equal(width, 40 * s.cellW);
+  assert.ok(s.cellW >= 2 * Math.floor(s.cellH / 2) - 1, 'cells twice as wide as in 80 columns');
+  await page.close();
+});
+
+test('the monochrome look draws no colours', async () => {
+  const page = await open('?p=quillriddle&mono=1');
+  await page.screenshot({ path: path.join(outDir, 'quillriddle-monochrome.png') });
+  const colours = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4 * 7) if (!(d[i] === d[i + 1] && d[i + 1] === d[i + 2])) seen.add(i);
+    return seen.size;
+  });
+  assert.equal(colours, 0, 'only greys on a monochrome display');
+  await page.close();
+});
+
+test('Pagelamp shows its topic list and a topic', async () => {
+  const page = await open('?p=pagelamp&doc=SAMPLE');
+  await page.screenshot({ path: path.join(outDir, 'pagelamp-first-screen.png') });
+  const list = await screen(page);
+  await press(page, 'ArrowDown', 'Enter');
+  const text = await until(page, 'a topic\'s text', (x) => x.rows.join('\n') !== list.rows.join('\n'));
+  assert.ok(text.rows.some((r) => r.trim().length > 0));
+  await press(page, 'Escape');
+  await until(page, 'the topic list again', (x) => x.rows.join('\n') === list.rows.join('\n'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('an idle page uses no CPU', async () => {
+  const page = await open('?p=quillriddle');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  await sleep(500);
+  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
+    .map((m) => [m.name, m.value]));
+  const a = await metric();
+  await sleep(10000);
+  const b = await metric();
+  figures.idleTaskSecondsPer10s = +(b.TaskDuration - a.TaskDuration).toFixed(4);
+  figures.idleScriptSecondsPer10s = +(b.ScriptDuration - a.ScriptDuration).toFixed(4);
+  // An idle program blocks in its wait: no script runs; the browser's own
+  // housekeeping stays far below one per cent of a core.
+  assert.ok(figures.idleScriptSecondsPer10s < 0.01, `script time while idle: ${figures.idleScriptSecondsPer10s} s`);
+  assert.ok(figures.idleTaskSecondsPer10s < 0.1, `task time while idle: ${figures.idleTaskSecondsPer10s} s`);
+  await page.close();
+});
+
+test('the page and everything it loads, compressed', () => {
+  const sizes = {};
+  for (const program of ['quillriddle', 'quillriddle40', 'pagelamp']) {
+    let total = 0;
+    for (const f of ['index.html', 'page.js', 'page.css', `${program}.js`, `${program}.wasm`, `${program}.data`]) {
+      total += zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+    }
+    sizes[program] = total;
+  }
+  figures.gzipBytes = sizes;
+  assert.ok(Object.values(sizes).every((n) => n > 0));
+});
