@@ -13,6 +13,7 @@
 
 #include "platform/headless_host.h"
 #include "platform/play_dir.h"
+#include "platform/printer.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web_host.h"
 #else

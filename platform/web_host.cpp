@@ -26,7 +26,8 @@ EM_JS(double, qr_js_time_of_day_ms, (), {
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
 });
 EM_JS(void, qr_js_tone, (int freq, int ticks), { Module.qrPage.tone(freq, ticks); });
-EM_JS(void, qr_js_print, (const char* bytes, int length), { Module.qrPage.print(bytes, length); });
+EM_JS(void, qr_js_print_write, (const char* bytes, int length), { Module.qrPage.printWrite(bytes, length); });
+EM_JS(void, qr_js_print_end, (int show), { Module.qrPage.printEnd(show); });
 EM_ASYNC_JS(void, qr_js_persist, (), { await Module.qrPage.persist(); });
 
 extern "C" {
@@ -86,10 +87,18 @@ public:
     // The page plays every tone, the clock's click included: a browser can.
     void Tone(int freq, int ticks, bool) override { qr_js_tone(freq, ticks); }
 
-    int Print(std::string_view bytes) override {
-        qr_js_print(bytes.data(), static_cast<int>(bytes.size()));
+    // A printout goes to the browser's print dialog, laid out as on paper, when
+    // the job ends; the page is always ready to take one.
+    int PrintWrite(std::string_view bytes) override {
+        qr_js_print_write(bytes.data(), static_cast<int>(bytes.size()));
         return 0;
     }
+    int PrintEnd() override {
+        qr_js_print_end(1);
+        return 0;
+    }
+    void PrintCancel() override { qr_js_print_end(0); }
+    int PrinterReady() override { return 0; }
 
     bool Monochrome() const override { return options_.monochrome; }
     int NativeColumns() const override { return options_.nativeColumns; }

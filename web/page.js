@@ -262,23 +262,20 @@
   let printJob = [];
   window.qrPrintouts = [];   // every printout of this visit, as text
 
-  function print(bytes) {
-    for (const b of bytes) printJob.push(b);
-  }
-
-  // A printout is complete once the program waits again: then the browser's
-  // print dialog shows it laid out as on paper, pages split at form feeds.
-  function finishPrintJob() {
-    if (!printJob.length) return;
-    let text = '';
-    for (const b of printJob) text += b === 13 ? '' : b === 10 || b === 12 ? String.fromCharCode(b) : glyphs[b];
+  // A finished printout is shown by the browser's print dialog, laid out as on
+  // paper: the printer's pages split at form feeds.
+  function printEnd(show) {
+    const bytes = printJob;
     printJob = [];
+    if (!show || !bytes.length) return;
+    let text = '';
+    for (const b of bytes) text += b === 13 ? '' : b === 10 || b === 12 ? String.fromCharCode(b) : glyphs[b];
     window.qrPrintouts.push(text);
     const out = document.getElementById('printout');
     out.replaceChildren();
-    text.split('\f').forEach((page) => {
+    text.split('\f').forEach((sheet) => {
       const pre = document.createElement('pre');
-      pre.textContent = page;
+      pre.textContent = sheet;
       out.appendChild(pre);
     });
     setTimeout(() => window.print(), 0);
@@ -345,7 +342,6 @@
     },
     discardKeys() { keys.length = 0; },
     waitKey(ms) {
-      finishPrintJob();
       if (keys.length) return Promise.resolve(1);
       return new Promise((resolve) => {
         let timer = null;
@@ -354,11 +350,11 @@
       });
     },
     sleep(ms) {
-      finishPrintJob();
       return new Promise((resolve) => setTimeout(resolve, ms));
     },
     tone,
-    print(ptr, len) { print(module.HEAPU8.subarray(ptr, ptr + len)); },
+    printWrite(ptr, len) { for (const b of module.HEAPU8.subarray(ptr, ptr + len)) printJob.push(b); },
+    printEnd,
     persist,
     status,
   };
