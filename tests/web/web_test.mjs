@@ -204,6 +204,68 @@ test('Pagelamp shows its topic list and a topic', async () => {
   await page.close();
 });
 
+test('PRINT shows the printout in the print dialog, laid out as on paper', async () => {
+  const page = await open('?p=quillriddle');
+  await page.keyboard.type('PAPER TRAIL');
+  await press(page, 'F5');
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  await press(page, 'F9');
+  await page.waitForFunction(() => window.qrPrintouts.length === 1, { timeout: 10000 });
+  const printed = await page.evaluate(() => window.qrPrintouts[0]);
+  assert.match(printed, /^\n\n\n\n/, 'four empty lines first');
+  assert.ok(printed.includes('PAPER TRAIL'), printed);
+  // On paper only the printout shows: the page's own controls and the screen do not.
+  await page.emulateMediaType('print');
+  const shown = await page.evaluate(() => ({
+    printout: getComputedStyle(document.getElementById('printout')).display,
+    screen: getComputedStyle(document.querySelector('main')).display,
+    text: document.getElementById('printout').textContent,
+  }));
+  assert.equal(shown.printout, 'block');
+  assert.equal(shown.screen, 'none');
+  assert.ok(shown.text.includes('PAPER TRAIL'));
+  await page.pdf({ path: path.join(outDir, 'printout.pdf') });
+  await page.close();
+});
+
+test('a puzzle file saved in the page is byte for byte the Linux programs\' file, and survives a reload', async () => {
+  const context = await browser.createBrowserContext();
+  let page = await open('?p=quillriddle', context);
+  const keys = ['F4', ...'WEB.DAT', 'Enter', 'Y', 'Enter', ...'ABC', 'Enter'];
+  for (const k of keys) await press(page, k.length === 1 ? k : k);
+  await until(page, 'the file line', rowHas('WEB.DAT'));
+  await page.keyboard.type('HELLO WORLD');
+  await press(page, 'F5', 'F6');
+  await until(page, 'the title prompt', rowHas('Title?'));
+  await page.keyboard.type('WEB TEST');
+  await press(page, 'Enter');
+  await until(page, 'READ offered', rowHas('<- READ'));
+
+  // The export link of the page hands over the file's bytes.
+  await page.click('#export');
+  const exported = await page.evaluate(async () => {
+    const a = [...document.querySelectorAll('#filelist a')].find((x) => x.textContent === 'WEB.DAT');
+    return Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()));
+  });
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-save-'));
+  const script = 'key F4\ntype WEB.DAT\nkey Enter\ntype Y\nkey Enter\ntype ABC\nkey Enter\n' +
+    'type HELLO WORLD\nkey F5\nkey F6\ntype WEB TEST\nkey Enter\n';
+  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir, input: script });
+  const linux = fs.readFileSync(path.join(dir, 'WEB.DAT'));
+  figures.savedFileBytes = { page: exported.length, linux: linux.length,
+    identical: Buffer.compare(Buffer.from(exported), linux) === 0 };
+  assert.deepEqual(Buffer.from(exported), linux, 'the same SAVE gives the same bytes');
+  await page.close();
+
+  // After a reload the file is still there, and the game opens it.
+  page = await open('?p=quillriddle', context);
+  assert.ok((await page.evaluate(() => window.qrFiles())).includes('WEB.DAT'));
+  for (const k of ['F4', ...'WEB.DAT', 'Enter', ...'ABC', 'Enter', 'F8']) await press(page, k);
+  await until(page, 'the saved puzzle read back', rowHas('HELLO WORLD'));
+  await page.close();
+  await context.close();
+});
+
 test('an idle page uses no CPU', async () => {
   const page = await open('?p=quillriddle');
   const cdp = await page.createCDPSession();
