@@ -4,11 +4,12 @@
   'use strict';
 
   const PROGRAMS = {
-    quillriddle: { script: 'quillriddle.js', factory: 'QuillRiddle', args: [], cols: 80 },
-    quillriddle40: { script: 'quillriddle40.js', factory: 'QuillRiddle40', args: [], cols: 40 },
+    quillriddle: { script: 'quillriddle.js', factory: 'QuillRiddle', args: ['--play-dir'], cols: 80 },
+    quillriddle40: { script: 'quillriddle40.js', factory: 'QuillRiddle40', args: ['--play-dir'], cols: 40 },
     pagelamp: { script: 'pagelamp.js', factory: 'Pagelamp', args: ['QUILL'], cols: 80 },
   };
-  const FIRST_VISIT_FILES = ['QUOTES'];
+  // The games' play directory ($XDG_DATA_HOME/quillriddle, set in pre.js), kept in IndexedDB.
+  const PLAY_DIRECTORY = '/data/quillriddle';
   const ROWS = 25;
   const TICK_SECONDS = 1 / 18.2;
   const MAX_SOUND_LAG = 0.5;  // seconds of tones queued at most: the game never waits on sound
@@ -291,8 +292,8 @@
   }
 
   function playFiles() {
-    return module.FS.readdir('/play').filter((n) => n !== '.' && n !== '..' &&
-      module.FS.isFile(module.FS.stat('/play/' + n).mode));
+    return module.FS.readdir(PLAY_DIRECTORY).filter((n) => n !== '.' && n !== '..' &&
+      module.FS.isFile(module.FS.stat(PLAY_DIRECTORY + '/' + n).mode));
   }
 
   document.getElementById('export').addEventListener('click', () => {
@@ -303,7 +304,7 @@
       const li = document.createElement('li'), a = document.createElement('a');
       a.textContent = name;
       a.download = name;
-      a.href = URL.createObjectURL(new Blob([module.FS.readFile('/play/' + name)]));
+      a.href = URL.createObjectURL(new Blob([module.FS.readFile(PLAY_DIRECTORY + '/' + name)]));
       li.appendChild(a);
       list.appendChild(li);
     });
@@ -315,7 +316,7 @@
     const file = e.target.files[0];
     if (!file || !module) return;
     const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_');
-    module.FS.writeFile('/play/' + name, new Uint8Array(await file.arrayBuffer()));
+    module.FS.writeFile(PLAY_DIRECTORY + '/' + name, new Uint8Array(await file.arrayBuffer()));
     await persist();
     status('Imported ' + name + ': open it with FILE (F4).');
     e.target.value = '';
@@ -375,7 +376,7 @@
   };
   window.qrPressKey = pressKey;
   window.qrFiles = () => (module ? playFiles() : []);
-  window.qrReadFile = (name) => (module ? Array.from(module.FS.readFile('/play/' + name)) : null);
+  window.qrReadFile = (name) => (module ? Array.from(module.FS.readFile(PLAY_DIRECTORY + '/' + name)) : null);
 
   // ---- Start ---------------------------------------------------------------------
 
@@ -401,7 +402,7 @@
       arguments: (programName === 'pagelamp' && params.get('doc') ? [params.get('doc')] : program.args)
         .concat(mono ? ['--mono'] : []),
       qrPage: page,
-      qrFirstVisitFiles: FIRST_VISIT_FILES,
+      qrPlayDirectory: PLAY_DIRECTORY,
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
       onRuntimeInitialized: () => { loadTables(module); layout(); },
