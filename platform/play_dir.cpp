@@ -69,8 +69,15 @@ std::string CopyStarter(const std::string& from, const std::string& dir, std::st
     ::close(in);
     if (::close(out) != 0 && error.empty()) error = Failure("write", temp, errno);
     const std::string target = dir + "/" + std::string(name);
-    if (error.empty() && ::link(temp.c_str(), target.c_str()) != 0 && errno != EEXIST)
-        error = Failure("create", target, errno);
+    if (error.empty() && ::link(temp.c_str(), target.c_str()) != 0 && errno != EEXIST) {
+        // Some file systems have no hard links (FAT, a browser's storage): there
+        // the copy is renamed into place unless the name has appeared meanwhile.
+        struct stat st {};
+        const bool noLinks = errno == EPERM || errno == EMLINK || errno == ENOSYS || errno == EOPNOTSUPP;
+        if (!noLinks) error = Failure("create", target, errno);
+        else if (::lstat(target.c_str(), &st) != 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+            error = Failure("create", target, errno);
+    }
     ::unlink(temp.c_str());
     return error;
 }

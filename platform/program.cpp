@@ -1,5 +1,7 @@
 #include "platform/program.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -164,6 +166,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         return 0;
     }
     try {
+#ifdef __EMSCRIPTEN__
+        // A page has no user whose file mask it could take; its runtime's own
+        // default masks every permission away.
+        ::umask(022);
+#endif
         if (o.playDir) MoveToPlayDirectory(info, o);
         if (o.headless) return RunHeadless(o, body);
 #ifdef __EMSCRIPTEN__

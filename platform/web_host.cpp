@@ -29,6 +29,7 @@ EM_JS(void, qr_js_tone, (int freq, int ticks), { Module.qrPage.tone(freq, ticks)
 EM_JS(void, qr_js_print_write, (const char* bytes, int length), { Module.qrPage.printWrite(bytes, length); });
 EM_JS(void, qr_js_print_end, (int show), { Module.qrPage.printEnd(show); });
 EM_ASYNC_JS(void, qr_js_persist, (), { await Module.qrPage.persist(); });
+EM_JS(void, qr_js_ended, (), { Module.qrPage.ended(); });
 
 extern "C" {
 // The page draws code page 437 glyphs and PC colours from the same tables the
@@ -51,6 +52,8 @@ namespace {
 class WebHost final : public Host {
 public:
     explicit WebHost(const WebOptions& o) : options_(o) {}
+    // The program is over when its machine goes away: the page says so.
+    ~WebHost() override { qr_js_ended(); }
 
     void Present() override {
         const auto& s = screen;

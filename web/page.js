@@ -358,6 +358,7 @@
     printEnd,
     persist,
     status,
+    ended() { status('The program has ended. Reload the page or choose a program to start again.'); },
   };
 
   // Tests read the grid the program presented.
@@ -399,14 +400,12 @@
   script.onload = () => {
     // The object handed to the factory becomes the module itself.
     module = {
-      arguments: (programName === 'pagelamp' && params.get('doc') ? [params.get('doc')] : program.args)
-        .concat(mono ? ['--mono'] : []),
+      arguments: program.args.concat(mono ? ['--mono'] : []),
       qrPage: page,
       qrPlayDirectory: PLAY_DIRECTORY,
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
       onRuntimeInitialized: () => { loadTables(module); layout(); },
-      onExit: () => status('The program has ended. Reload the page or choose a program to start again.'),
     };
     window.qrModule = module;
     window[program.factory](module);

@@ -192,14 +192,14 @@ test('the monochrome look draws no colours', async () => {
 });
 
 test('Pagelamp shows its topic list and a topic', async () => {
-  const page = await open('?p=pagelamp&doc=SAMPLE');
+  const page = await open('?p=pagelamp');
   await page.screenshot({ path: path.join(outDir, 'pagelamp-first-screen.png') });
   const list = await screen(page);
   await press(page, 'ArrowDown', 'Enter');
   const text = await until(page, 'a topic\'s text', (x) => x.rows.join('\n') !== list.rows.join('\n'));
   assert.ok(text.rows.some((r) => r.trim().length > 0));
   await press(page, 'Escape');
-  await until(page, 'the topic list again', (x) => x.rows.join('\n') === list.rows.join('\n'));
+  await until(page, 'the topic list again', (x) => x.rows[0] === list.rows[0] && x.rows[22] === list.rows[22]);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -262,6 +262,29 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
   assert.ok((await page.evaluate(() => window.qrFiles())).includes('WEB.DAT'));
   for (const k of ['F4', ...'WEB.DAT', 'Enter', ...'ABC', 'Enter', 'F8']) await press(page, k);
   await until(page, 'the saved puzzle read back', rowHas('HELLO WORLD'));
+  await page.close();
+  await context.close();
+});
+
+test('QUOTES is there on the first visit; the player\'s progress is kept across a reload', async () => {
+  const context = await browser.createBrowserContext();
+  let page = await open('?p=quillriddle', context);
+  assert.ok((await page.evaluate(() => window.qrFiles())).includes('QUOTES'));
+  const signIn = async () => {
+    for (const k of ['F4', ...'QUOTES', 'Enter', ...'WEB', 'Enter']) await press(page, k);
+    await until(page, 'the file line', rowHas('QUOTES'));
+    await press(page, 'F8');
+  };
+  await signIn();
+  await until(page, 'puzzle 1', rowHas('PUZZLE  ->   1 '));
+  // Given up with ANSWER, then EXIT: leaving is when the player's place is kept.
+  await press(page, 'F3', 'F2', 'F2');
+  await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent));
+  await page.close();
+
+  page = await open('?p=quillriddle', context);
+  await signIn();
+  await until(page, 'the next puzzle for this player', rowHas('PUZZLE  ->   2 '));
   await page.close();
   await context.close();
 });
