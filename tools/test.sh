@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 need=()
 for pkg in cmake g++ clang tmux pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libvterm-dev cups cups-bsd \
-    dpkg-dev fakeroot lintian man-db groff-base python3; do
+    dpkg-dev fakeroot lintian man-db groff-base python3 emscripten chromium fonts-dejavu-core; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -27,6 +27,10 @@ run_suite() {  # build dir, extra cmake flags...
 
 echo "== tests"
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The browser tests build their own site and run beside the sanitizer suite.
+web_log=$(mktemp)
+"$root/tools/test_web.sh" "$root/build-test" >"$web_log" 2>&1 &
+web_pid=$!
 echo "== tests under ASan and UBSan, built with clang++"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF \
@@ -48,4 +52,9 @@ if [ -f "$root/fuzz/CMakeLists.txt" ]; then
     rm -rf "$work"
   done
 fi
+echo "== the web page in Chromium"
+web_status=0
+wait "$web_pid" || web_status=$?
+cat "$web_log"
+[ "$web_status" = 0 ] || { echo "the web page tests failed"; exit 1; }
 echo "all tests passed"
