@@ -4,7 +4,7 @@
 # usage: tools/test_web.sh BUILD-DIR   (screenshots and figures in BUILD-DIR/web-test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:?usage: tools/test_web.sh BUILD-DIR}
+build=$(cd "${1:?usage: tools/test_web.sh BUILD-DIR}" && pwd)
 
 need=()
 for pkg in emscripten chromium fonts-dejavu-core python3; do
