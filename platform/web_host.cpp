@@ -25,7 +25,7 @@ EM_JS(double, qr_js_time_of_day_ms, (), {
     const d = new Date();
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
 });
-EM_JS(void, qr_js_tone, (int freq, int ticks), { Module.qrPage.tone(freq, ticks); });
+EM_JS(void, qr_js_tone, (int freq, int ticks, int audible), { Module.qrPage.tone(freq, ticks, audible); });
 EM_JS(void, qr_js_print_write, (const char* bytes, int length), { Module.qrPage.printWrite(bytes, length); });
 EM_JS(void, qr_js_print_end, (int show), { Module.qrPage.printEnd(show); });
 EM_ASYNC_JS(void, qr_js_persist, (), { await Module.qrPage.persist(); });
@@ -88,7 +88,7 @@ public:
     }
 
     // The page plays every tone, the clock's click included: a browser can.
-    void Tone(int freq, int ticks, bool) override { qr_js_tone(freq, ticks); }
+    void Tone(int freq, int ticks, bool audible) override { qr_js_tone(freq, ticks, audible); }
 
     // A printout goes to the browser's print dialog, laid out as on paper, when
     // the job ends; the page is always ready to take one.

@@ -235,10 +235,14 @@
     if (!audio && window.AudioContext) audio = new AudioContext();
   }
 
-  function tone(freq, ticks) {
+  const CLICK_SECONDS = 0.004;
+  window.qrTonesPlayed = 0;
+
+  // `audible` is false for the clock's click: a blip too short to be a tone.
+  function tone(freq, ticks, audible) {
     if (!audio || muteBox.checked) return;
     const now = audio.currentTime;
-    if (ticks <= 0) {
+    if (audible && ticks <= 0) {
       oscillators.forEach((o) => { try { o.stop(); } catch (e) { /* already ended */ } });
       oscillators = [];
       soundEnd = now;
@@ -251,7 +255,8 @@
     o.frequency.value = freq;
     g.gain.value = 0.08;
     o.connect(g).connect(audio.destination);
-    soundEnd = start + ticks * TICK_SECONDS;
+    soundEnd = start + (audible ? ticks * TICK_SECONDS : CLICK_SECONDS);
+    window.qrTonesPlayed++;
     o.start(start);
     o.stop(soundEnd);
     o.onended = () => { oscillators = oscillators.filter((x) => x !== o); };

@@ -165,6 +165,24 @@ test('function keys reach the game and the browser keeps none of them', async ()
   await page.close();
 });
 
+test('the speaker sounds through Web Audio: the clock clicks while SOUND is on, and not when muted', async () => {
+  const context = await browser.createBrowserContext();  // the mute switch is remembered
+  const page = await open('?p=quillriddle', context);
+  await page.keyboard.type('TICK TOCK');
+  await press(page, 'F5');
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  await press(page, 'F5');  // SOUND on
+  await sleep(2500);
+  const played = await page.evaluate(() => window.qrTonesPlayed);
+  assert.ok(played >= 2, `clicks in 2.5 s: ${played}`);
+  await page.click('#mute');
+  await page.focus('#display');
+  const before = await page.evaluate(() => window.qrTonesPlayed);
+  await sleep(2200);
+  assert.equal(await page.evaluate(() => window.qrTonesPlayed), before, 'a muted page plays nothing');
+  await context.close();
+});
+
 test('the 40-column Edition draws 40 columns at double width', async () => {
   const page = await open('?p=quillriddle40');
   await page.screenshot({ path: path.join(outDir, 'quillriddle40-first-screen.png') });
