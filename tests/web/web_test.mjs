@@ -224,6 +224,8 @@ test('Pagelamp shows its topic list and a topic', async () => {
 
 test('PRINT shows the printout in the print dialog, laid out as on paper', async () => {
   const page = await open('?p=quillriddle');
+  // The print dialog is counted, not opened: a headless browser would hold it.
+  await page.evaluate(() => { window.qrDialogs = 0; window.print = () => { window.qrDialogs++; }; });
   await page.keyboard.type('PAPER TRAIL');
   await press(page, 'F5');
   await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
@@ -232,6 +234,7 @@ test('PRINT shows the printout in the print dialog, laid out as on paper', async
   const printed = await page.evaluate(() => window.qrPrintouts[0]);
   assert.match(printed, /^\n\n\n\n/, 'four empty lines first');
   assert.ok(printed.includes('PAPER TRAIL'), printed);
+  await page.waitForFunction(() => window.qrDialogs === 1);
   // On paper only the printout shows: the page's own controls and the screen do not.
   await page.emulateMediaType('print');
   const shown = await page.evaluate(() => ({
@@ -243,6 +246,21 @@ test('PRINT shows the printout in the print dialog, laid out as on paper', async
   assert.equal(shown.screen, 'none');
   assert.ok(shown.text.includes('PAPER TRAIL'));
   await page.pdf({ path: path.join(outDir, 'printout.pdf') });
+  await page.close();
+});
+
+test('Pagelamp prints the whole document into the print dialog', async () => {
+  const page = await open('?p=pagelamp');
+  await page.evaluate(() => { window.qrDialogs = 0; window.print = () => { window.qrDialogs++; }; });
+  await press(page, 'F6');
+  await until(page, 'the printing prompt', rowHas('Press Enter to print or Esc to cancel.'));
+  await press(page, 'Enter');
+  await page.waitForFunction(() => window.qrPrintouts.length === 1 && window.qrDialogs === 1, { timeout: 20000 });
+  const printed = await page.evaluate(() => window.qrPrintouts[0]);
+  assert.ok(printed.startsWith(' '.repeat(20)), 'a margin of 20 blanks');
+  assert.ok(printed.includes('About this manual'), 'the document\'s text');
+  assert.ok(printed.endsWith('\f'), 'one form feed at the end');
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#printout pre').length), printed.split('\f').length);
   await page.close();
 });
 
