@@ -2,14 +2,12 @@
 # The real pagelamp-build: its command line and exit statuses, refusals that name file and
 # line and leave no file behind, a failed write that leaves the earlier document whole,
 # and pagelamp finding the built manual by name from any directory.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
 bin="$build/builder/pagelamp-build"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work build-cli
 cd "$work"
 
-fail() { echo "FAIL: $*"; exit 1; }
 status() { set +e; "$@" >out 2>err; echo $? >rc; set -e; cat rc; }
 files() { ls -A "$1" | tr '\n' ' '; }
 

@@ -5,35 +5,15 @@
 # rejects jobs makes lp fail: the game asks "Check Printer", and a key after the
 # queue accepts again prints the whole puzzle as one job. Pagelamp prints its sample
 # document the same way. Runs as root or not.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
-for tool in cupsd lpadmin lp lpstat cupsaccept cupsreject tmux; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (apt-get install cups cups-bsd tmux)"; exit 1; }
-done
-work=$(mktemp -d)
-sock="qr-print-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
+require_tool cupsd lpadmin lp lpstat cupsaccept cupsreject tmux
+make_work print-e2e
 cupsd_pid=
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-pane() { tm capture-pane -p -t qr 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*"; echo "--- screen"; pane
-  echo "--- cupsd log"; tail -n 30 "$work/cups/log/error_log" 2>/dev/null || true
-  exit 1
-}
-# Waits for a condition, checked every 0.05 s for up to 60 s: the machine may be busy.
-wait_until() {  # what, command...
-  local what=$1; shift
-  for _ in $(seq 1 1200); do "$@" && return 0; sleep 0.05; done
-  fail "never: $what"
-}
-on_screen() { pane | grep -qF -- "$1"; }
+at_exit '[ -z "$cupsd_pid" ] || { kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null; }'
+fail_details() { echo "--- cupsd log"; tail -n 30 "$work/cups/log/error_log" 2>/dev/null || true; }
+# The machine may be busy: each wait allows a minute.
+WAIT_SECONDS=60
 off_screen() { ! on_screen "$1"; }
 
 # ---- The scheduler: everything under $work/cups, reached by its own socket. ----
@@ -100,16 +80,14 @@ lpadmin -d paper || fail "lpadmin could not make the queue the default"
 
 # ---- The game. ----
 start() {  # binary, width
-  tm kill-server 2>/dev/null || true
-  tm new-session -d -s qr -x "$2" -y 25 "cd '$work'; exec env CUPS_SERVER='$CUPS_SERVER' '$1'"
-  tm set -s escape-time 10
+  new_session "$2" "cd '$work'; exec env CUPS_SERVER='$CUPS_SERVER' '$1'"
   # Past the title screen, if it is still up, to compose mode.
-  for _ in $(seq 1 1200); do
+  past_title() {
     on_screen "ENTER MESSAGE OR CRYPTOGRAM" && return 0
-    on_screen "PRESS ANY KEY TO CONTINUE" && tm send-keys -t qr Enter
-    sleep 0.05
-  done
-  fail "the game never showed compose mode"
+    on_screen "PRESS ANY KEY TO CONTINUE" && keys Enter
+    return 1
+  }
+  wait_until "compose mode" past_title
 }
 pad() { printf "%-${2}s" "$1"; }
 # What the paper receives for a one-line message: four empty lines, two more, the
@@ -128,21 +106,21 @@ for edition in quillriddle:80 quillriddle40:40; do
   width=${edition##*:}
   rm -f "$paper"
   start "$bin" "$width"
-  tm send-keys -t qr -l "$message"
+  type_text "$message"
   wait_until "the message on screen" on_screen "$message"
-  tm send-keys -t qr F5
+  keys F5
   wait_until "solve mode" on_screen "CRYPTOGRAM"
   if [ "$width" = 80 ]; then
     # The queue refuses: lp fails, the game asks, and waits.
     cupsreject paper
-    tm send-keys -t qr F9
+    keys F9
     wait_until "the printer prompt" on_screen "Check Printer, Press a key. ESC=Cancel"
     [ ! -e "$paper" ] || fail "a refused job reached the paper"
     cupsaccept paper
-    tm send-keys -t qr Space
+    keys Space
     wait_until "the prompt cleared" off_screen "Check Printer"
   else
-    tm send-keys -t qr F9
+    keys F9
   fi
   expected "$message" "$width" > "$work/want"
   wait_until "the puzzle on paper ($width columns)" paper_is
@@ -152,9 +130,9 @@ for edition in quillriddle:80 quillriddle40:40; do
   wait_until "the job completed" completed
   jobs=$(lpstat -W completed -o paper | wc -l)
   [ "$jobs" -eq "$printouts" ] || fail "$jobs completed jobs after $printouts printouts"
-  tm send-keys -t qr F2
+  keys F2
   wait_until "compose mode again" on_screen "ENTER MESSAGE OR CRYPTOGRAM"
-  tm send-keys -t qr F2
+  keys F2
 done
 # ---- Pagelamp: F6 prints the sample document through lp as one job. ----
 # The queue refuses at first: lp fails when the job is handed over, pagelamp asks, and
@@ -163,21 +141,18 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$work/doc"
 cp "$here"/data/SAMPLE.* "$work/doc/"
 rm -f "$paper"
-tm kill-server 2>/dev/null || true
-tm new-session -d -s qr -x 80 -y 25 \
-  "cd '$work'; exec env CUPS_SERVER='$CUPS_SERVER' '$build/viewer/pagelamp' doc/SAMPLE"
-tm set -s escape-time 10
+new_session 80 "cd '$work'; exec env CUPS_SERVER='$CUPS_SERVER' '$build/viewer/pagelamp' doc/SAMPLE"
 wait_until "the topic list" on_screen ">About this sample"
 cupsreject paper
-tm send-keys -t qr F6
+keys F6
 wait_until "the preparation screen" on_screen "Align paper in printer."
-tm send-keys -t qr Enter
+keys Enter
 wait_until "the disk prompt" on_screen "Insert Diskette B"
-tm send-keys -t qr Enter
+keys Enter
 wait_until "the printer prompt" on_screen "Make sure printer is switched on."
 [ ! -e "$paper" ] || fail "a refused job reached the paper"
 cupsaccept paper
-tm send-keys -t qr Enter
+keys Enter
 wait_until "the topic list again" on_screen ">About this sample"
 python3 - "$work/doc/SAMPLE" > "$work/want" <<'PY'
 import sys
@@ -192,5 +167,5 @@ completed() { [ "$(lpstat -W completed -o paper | wc -l)" -ge "$printouts" ]; }
 wait_until "the job completed" completed
 jobs=$(lpstat -W completed -o paper | wc -l)
 [ "$jobs" -eq "$printouts" ] || fail "$jobs completed jobs after $printouts printouts"
-tm send-keys -t qr Escape
+keys Escape
 echo "printing through CUPS: ok"

@@ -3,15 +3,13 @@
 # a file written by the 80-column game opens in the 40-column game and back, byte
 # for byte in one format; and a header that cannot be written ends the game with
 # status 1 and the failure named on standard error.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=${1:?build directory}
 q80=$build/game/quillriddle
 q40=$build/game/quillriddle40
-work=$(mktemp -d "${TMPDIR:-/tmp}/qr-files-e2e-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work files-e2e
 cd "$work"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # Row R (1-25) of dump K (1-based) in FILE.
 row() { awk -v k="$2" -v r="$3" '/^screen /{d++; n=0; next} d==k {n++; if (n==r) {print; exit}}' "$1"; }
 expect_row() {  # FILE K R TEXT: the row starts with TEXT
@@ -107,31 +105,22 @@ status=0
 grep -q "Disk Full" err || fail "standard error does not name the failure: $(cat err)"
 
 # 5. The same in a real terminal (tmux): the terminal is given back before the message.
-if command -v tmux >/dev/null; then
-    sock="qr-files-$$"
-    tm() { tmux -L "$sock" -f /dev/null "$@"; }
-    trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-    tm new-session -d -s qr -x 80 -y 25 \
-        "cd '$work'; stty -g > before; '$q80' 2> tty-err; echo \$? > status; stty -g > after; sleep 30"
-    tm set -s escape-time 10
-    screen() { tm capture-pane -p -t qr 2>/dev/null; }
-    for i in $(seq 1 100); do
-        screen | grep -qF "ENTER MESSAGE OR CRYPTOGRAM" && break
-        [[ $i -eq 40 ]] && tm send-keys -t qr Space   # past a title screen, if there is one
-        sleep 0.05
-    done
-    screen | grep -qF "ENTER MESSAGE OR CRYPTOGRAM" || fail "the game never showed compose mode"
-    tm send-keys -t qr F4
-    sleep 0.2
-    tm send-keys -t qr -l full
-    tm send-keys -t qr Enter
-    sleep 0.2
-    tm send-keys -t qr y Enter
-    for _ in $(seq 1 100); do [[ -s after ]] && break; sleep 0.05; done
-    [[ -s after ]] || fail "the game did not end: $(screen)"
-    [[ $(cat status) -eq 1 ]] || fail "terminal run ended with status $(cat status)"
-    cmp -s before after || fail "terminal settings not restored"
-    grep -q "Disk Full" tty-err || fail "terminal run: standard error says '$(cat tty-err)'"
-    [[ $(tm display -p -t qr '#{alternate_on}') == 0 ]] || fail "still on the alternate screen"
-fi
+start_watched 80 sh -c 'exec "$0" 2> tty-err' "$q80"
+# Past a title screen, if there is one.
+past_title() {
+    on_screen "ENTER MESSAGE OR CRYPTOGRAM" && return 0
+    on_screen "PRESS ANY KEY" && keys Space
+    return 1
+}
+wait_until "compose mode" past_title
+keys F4
+wait_for "Enter Disk File ID:"
+type_text full
+keys Enter
+wait_for "Start a new file? (Y/N)"
+keys y Enter
+check_end 1 "a failed header write in a terminal"
+tty_err=$(cat tty-err 2>/dev/null || true)
+grep -q "Disk Full" <<<"$tty_err" || fail "terminal run: standard error says '$tty_err'"
+[[ $(tm display -p -t qr '#{alternate_on}') == 0 ]] || fail "still on the alternate screen"
 echo "puzzle files e2e: ok"

@@ -3,14 +3,12 @@
 # the .deb with dpkg -i (as root; a developer who is not root gets dpkg -x into a
 # temporary root, which CI does not accept), checks it as installed, removes it;
 # then the same checks on the unpacked .tar.gz.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 source_dir=${1:?source directory} pkg_build=${2:?package build directory} version=${3:?version}
 games=${4:?games} tools=${5:?tools}
 manual_source=$source_dir/data/quill-manual.txt
 source "$(dirname "$0")/installed_checks.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/qr-deb-XXXXXX")
-cleanup() { rm -rf "$work" "$checks_tmp"; }
-trap cleanup EXIT
+make_work deb
 
 "$source_dir/tools/package.sh" "$pkg_build" >"$work/packages"
 deb=$(grep '\.deb$' "$work/packages") tgz=$(grep '\.tar\.gz$' "$work/packages")
@@ -26,7 +24,7 @@ if [ "$(id -u)" = 0 ]; then
     # Other worktrees may run this test at the same moment: one at a time.
     exec 9>/tmp/quillriddle-dpkg-test.lock
     flock 9
-    trap 'dpkg -P quillriddle >/dev/null 2>&1 || true; cleanup' EXIT
+    at_exit 'dpkg -P quillriddle >/dev/null 2>&1'
     dpkg -i "$deb" >/dev/null
     [ "$(dpkg-query -W -f '${Status}' quillriddle)" = "install ok installed" ] || fail "dpkg did not install it"
     check_installed /usr games "$version" "$games" "$tools" "$work/root/usr"
@@ -35,7 +33,7 @@ if [ "$(id -u)" = 0 ]; then
     [ ! -e /usr/share/quillriddle ] || fail "/usr/share/quillriddle left after removal"
     flock -u 9
     echo "installed with dpkg -i, checked, removed"
-elif [ -n "${CI:-}" ]; then
+elif in_ci; then
     fail "CI must install the package with dpkg -i: run as root"
 else
     check_installed "$work/root/usr" games "$version" "$games" "$tools"

@@ -1,10 +1,9 @@
 # Checks of an installed tree, shared by the install and package tests.
-# Source it, then: check_installed PREFIX GAMES-DIR VERSION "GAMES" "TOOLS" [MAN-PREFIX]
+# Source it after tests/lib/helpers.sh, then: check_installed PREFIX GAMES-DIR VERSION "GAMES" "TOOLS" [MAN-PREFIX]
 # (GAMES-DIR is bin or games, below PREFIX; GAMES and TOOLS are program names;
 # the manual pages are looked for below MAN-PREFIX, by default PREFIX, since a
 # system may keep dpkg from installing manual pages at all).
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # A command that fails where no check expected it says so too.
 set -E
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -39,8 +38,9 @@ check_program() {  # PREFIX DIR NAME SECTION VERSION MAN-PREFIX
     check_manual "$program" "$6/share/man/man$4/$3.$4.gz"
 }
 
-# Scratch space of the checks; the sourcing script removes it when it ends.
+# Scratch space of the checks, removed when the script ends.
 checks_tmp=$(mktemp -d "${TMPDIR:-/tmp}/qr-installed-XXXXXX")
+at_exit 'rm -rf "$checks_tmp"'
 # What the manual shows first, from its source (set by the sourcing script).
 manual_source=${manual_source:?the manual source}
 manual_title=$(sed -n 's/^# //p' "$manual_source")

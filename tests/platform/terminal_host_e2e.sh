@@ -3,64 +3,33 @@
 # what it draws, the keys it decodes, and the terminal settings given back
 # after every way out (normal end, exception, SIGTERM, SIGHUP, SIGQUIT, a crash,
 # abort), across a suspend/resume and a resize below the needed size.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=${1:?build directory}
 probe="$build/tests/term_probe"
-work=$(mktemp -d)
-runs=0
-sock="qr-term-$$-$runs"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-screen() { tm capture-pane -p -t qr:0 2>/dev/null || true; }
-fail() { echo "FAIL: $*"; echo "--- screen"; screen; exit 1; }
-
-wait_for() {  # text on the screen, within about 5 s
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "never saw: $1"
-}
-
-wait_file() {
-  for _ in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.05; done
-  fail "the probe did not end ($1 missing)"
-}
+make_work term-e2e
 
 start() {  # extra environment for the probe, e.g. NO_COLOR=1
-  rm -f "$work"/before "$work"/after "$work"/pid "$work"/status
-  tm kill-server 2>/dev/null || true
-  # A fresh server each time: a new client can reach a server still shutting down.
-  runs=$((runs + 1))
-  sock="qr-term-$$-$runs"
-  tm new-session -d -s qr -x 80 -y 25 \
-    "cd '$work'; stty -g > before; env $* sh -c 'echo \$\$ > pid; exec \"$probe\"'; echo \$? > status; stty -g > after; sleep 30"
-  tm set -s escape-time 10
+  start_watched 80 env "$@" "$probe"
   wait_for "PROBE READY"
 }
 
 # Ends with the terminal settings as they were and the exit status expected.
-check_end() {  # expected status, what ended it
-  wait_file "$work/after"
-  cmp -s "$work/before" "$work/after" ||
-    fail "$2: stty settings differ: $(cat "$work/before") vs $(cat "$work/after")"
-  [ "$(cat "$work/status")" = "$1" ] || fail "$2: exit status $(cat "$work/status"), expected $1"
+end_and_gone() {  # expected status, what ended it
+  check_end "$1" "$2"
   # The alternate screen was left: the probe's picture is gone.
-  screen | grep -qF "PROBE READY" && fail "$2: the probe's screen is still shown"
+  on_screen "PROBE READY" && fail "$2: the probe's screen is still shown"
   return 0
 }
 
 key_shows() {  # tmux key name, expected text on row 4
-  tm send-keys -t qr:0 "$1"
+  keys "$1"
   wait_for "$2"
 }
 
 # Drawing, keys and a normal end.
 start
-screen | grep -qF "╔═╗" || fail "code page 437 glyphs not drawn"
-screen | grep -qF "COLOUR" || fail "colour terminal taken for monochrome"
+on_screen "╔═╗" || fail "code page 437 glyphs not drawn"
+on_screen "COLOUR" || fail "colour terminal taken for monochrome"
 key_shows F3 "KEY 0 61 #1"
 key_shows F10 "KEY 0 68 #2"
 key_shows Escape "KEY 27 #3"
@@ -72,7 +41,7 @@ key_shows Home "KEY 0 71 #8"
 key_shows BSpace "KEY 8 #9"
 key_shows C-c "KEY 3 #10"   # raw mode: Ctrl+C is a key, not a signal
 key_shows C-z "KEY 26 #11"
-tm send-keys -t qr:0 Up Up Up
+keys Up Up Up
 wait_for "KEY 0 72 #14"
 # The bell: a beep rings it, a clock click and a silencing tone do not. tmux flags
 # a bell in a window that is not the current one.
@@ -85,43 +54,40 @@ key_shows t "KEY 116 #16"
 key_shows b "KEY 98 #17"
 [ "$(bell)" = 1 ] || fail "a beep did not ring the bell"
 tm select-window -t qr:0
-tm send-keys -t qr:0 q
-check_end 0 "normal end"
+keys q
+end_and_gone 0 "normal end"
 
 # NO_COLOR gives a monochrome display.
 start NO_COLOR=1
-screen | grep -qF "MONO" || fail "NO_COLOR ignored"
-tm send-keys -t qr:0 q
-check_end 0 "normal end (monochrome)"
+on_screen "MONO" || fail "NO_COLOR ignored"
+keys q
+end_and_gone 0 "normal end (monochrome)"
 
 # An exception reaches the top and the terminal is given back before the message.
 start
-tm send-keys -t qr:0 x
-check_end 1 "exception"
+keys x
+end_and_gone 1 "exception"
 
 # Signals that end the program: restore, then die of the signal.
 for sig in TERM:143 HUP:129 QUIT:131 INT:130; do
   start
   kill -s "${sig%%:*}" "$(cat "$work/pid")"
-  check_end "${sig##*:}" "SIG${sig%%:*}"
+  end_and_gone "${sig##*:}" "SIG${sig%%:*}"
 done
 
 # Crashes: the prepared restore bytes, then the signal again.
 start
-tm send-keys -t qr:0 s
-check_end 139 "SIGSEGV"
+keys s
+end_and_gone 139 "SIGSEGV"
 start
-tm send-keys -t qr:0 a
-check_end 134 "abort"
+keys a
+end_and_gone 134 "abort"
 
 # Suspend and resume, under a shell with job control (elsewhere the probe's process
 # group is orphaned and SIGTSTP is discarded): the terminal is given back while
 # stopped; `fg` resumes it and the picture is drawn again.
 start_job() {
   rm -f "$work"/before "$work"/after "$work"/pid "$work"/status "$work"/stopped "$work"/go
-  tm kill-server 2>/dev/null || true
-  runs=$((runs + 1))
-  sock="qr-term-$$-$runs"
   cat > "$work/job.sh" <<JOB
 set -m
 cd "$work"
@@ -134,8 +100,7 @@ echo \$? > status
 stty -g > after
 sleep 30
 JOB
-  tm new-session -d -s qr -x 80 -y 25 "bash --norc --noprofile '$work/job.sh'"
-  tm set -s escape-time 10
+  new_session 80 "bash --norc --noprofile '$work/job.sh'"
   wait_for "PROBE READY"
 }
 start_job
@@ -143,23 +108,23 @@ kill -s TSTP "$(cat "$work/pid")"
 wait_file "$work/stopped"
 cmp -s "$work/before" "$work/stopped" ||
   fail "settings not restored while stopped: $(cat "$work/before") vs $(cat "$work/stopped")"
-screen | grep -qF "PROBE READY" && fail "the probe's screen is still shown while stopped"
+on_screen "PROBE READY" && fail "the probe's screen is still shown while stopped"
 touch "$work/go"
 wait_for "PROBE READY"
 key_shows F5 "KEY 0 63 #1"
-tm send-keys -t qr:0 q
-check_end 0 "after suspend and resume"
+keys q
+end_and_gone 0 "after suspend and resume"
 
 # Too small: a notice, keys wait; grown again: the picture comes back with the keys.
 start
 tm resize-window -t qr:0 -x 60 -y 25
 wait_for "Please enlarge the terminal to 80x25"
-tm send-keys -t qr:0 z
+keys z
 tm resize-window -t qr:0 -x 80 -y 25
 wait_for "PROBE READY"
 wait_for "KEY 122 #1"
-tm send-keys -t qr:0 q
-check_end 0 "after a resize"
+keys q
+end_and_gone 0 "after a resize"
 
 # Not a terminal at all.
 set +e

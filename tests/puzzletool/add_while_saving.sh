@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # add while a game saves into the same file: both take the game's lock, so every
 # puzzle either of them appended is in the file exactly once, counted by the header.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=${1:?build directory}
 tool=$build/puzzletool/quillriddle-puzzles
 game=$build/game/quillriddle
-work=$(mktemp -d "${TMPDIR:-/tmp}/qr-add-save-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work add-save
 cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The tool adds in runs of many puzzles, so that a run spans several of the game's saves.
 saves=300 runs=20 per_run=40 adds=$((20 * 40))

@@ -3,16 +3,14 @@
 # the same bytes; both Editions open it and READ shows puzzle 1, encoded with its
 # key, and ANSWER shows the plain text written in data/quotes.txt; export and
 # import give back the identical file, also after a game has played in a copy.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=${1:?build directory}
 source_dir=${2:?source directory}
 tool=$build/puzzletool/quillriddle-puzzles
 quotes=$build/data/QUOTES
-work=$(mktemp -d "${TMPDIR:-/tmp}/qr-quotes-e2e-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work quotes-e2e
 cd "$work"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # Row R (1-25) of dump K (1-based) in FILE.
 row() { awk -v k="$2" -v r="$3" '/^screen /{d++; n=0; next} d==k {n++; if (n==r) {print; exit}}' "$1"; }
 

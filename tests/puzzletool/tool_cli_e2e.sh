@@ -2,14 +2,12 @@
 # The tool's command line: --help on every command, status 2 for a command line
 # it does not take, errors that name the file and the problem, add refusing a
 # text that does not fit (and adding nothing), check's verdict and status.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=${1:?build directory}
 tool=$build/puzzletool/quillriddle-puzzles
-work=$(mktemp -d "${TMPDIR:-/tmp}/qr-tool-e2e-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work tool-e2e
 cd "$work"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # run STATUS CMD...: runs the tool, keeps out and err, insists on the status.
 run() {
     local want=$1; shift

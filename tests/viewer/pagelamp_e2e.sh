@@ -3,72 +3,23 @@
 # list, the text view, help pages, finding text, a volume change, the end of the text,
 # printing the whole document to a file, leaving, the break key, a missing contents file
 # and the 40-column layout; the terminal settings come back each time.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="$build/viewer/pagelamp"
-work=$(mktemp -d)
-sock="qr-viewer-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; echo "--- screen"; tm capture-pane -p -t pl 2>/dev/null || true; exit 1; }
-screen() { tm capture-pane -p -t pl; }
-row() { screen | sed -n "$1p"; }
-
-wait_for() {  # text on the screen, within about 5 s
-  for _ in $(seq 1 100); do
-    screen 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "never saw: $1"
-}
-
-wait_row() {  # row number, text it must start with (after trimming nothing)
-  for _ in $(seq 1 100); do
-    [[ "$(row "$1" 2>/dev/null)" == "$2"* ]] && return 0
-    sleep 0.05
-  done
-  fail "row $1 never became '$2' (is '$(row "$1")')"
-}
+make_work viewer-e2e
+cd "$work"
 
 # Waits for the whole screen to be what a command prints from the current one. (Colours
 # are checked in libvterm: tmux's capture also tells a blank's foreground, which no one sees.)
-wait_picture() {  # what, command
-  for _ in $(seq 1 100); do
-    [ "$("$2" "$(screen)")" = "$(screen)" ] && return 0
-    sleep 0.05
-  done
-  fail "$1: the picture is not the one expected"
-}
+_picture_is() { [ "$("$1" "$(pane)")" = "$(pane)" ]; }
+wait_picture() { wait_until "$1: the picture expected" _picture_is "$2"; }  # what, command
 
 # The viewer drops keys typed ahead of its waits, so each key waits for the screen to answer.
-key() { tm send-keys -t pl "$1"; }
+key() { keys "$1"; }
 
-start() {  # width, then the arguments
-  local width=$1
-  shift
-  rm -f "$work/before" "$work/after" "$work/status"
-  tm kill-server 2>/dev/null || true
-  local args=""
-  for a in "$@"; do args+=" '$a'"; done
-  # A server that is still going away can refuse the new session: try again.
-  for _ in $(seq 1 20); do
-    tm new-session -d -s pl -x "$width" -y 25 \
-      "cd '$work'; stty -g > before; '$bin'$args; echo \$? > status; stty -g > after; sleep 30" \
-      2>/dev/null && break
-    sleep 0.1
-  done
-  tm set -s escape-time 10
-}
-
-finished() {  # expected exit status
-  for _ in $(seq 1 100); do [ -s "$work/after" ] && break; sleep 0.05; done
-  [ -s "$work/after" ] || fail "pagelamp did not end"
-  [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
-  cmp -s "$work/before" "$work/after" || fail "stty settings differ after the run"
-}
+start() { start_watched "$1" "$bin" "${@:2}"; }  # width, then the arguments
+finished() { check_end "$1" "pagelamp"; }  # expected exit status
 
 # The document in another directory, named in lower case with its extension.
 mkdir "$work/doc"
@@ -84,7 +35,7 @@ wait_row 1 "                    Starting the viewer"
 wait_for "F1-Help    Use ↓,↑,◄-,-►    Esc-Topics"
 # A line down moves rows 2-23 up by one (a scroll region); a line up and a page down
 # and up give back the screen exactly.
-shown=$(screen)
+shown=$(pane)
 moved_up() { sed -n '2,23p' <<<"$shown"; sed -n 23p <<<"$1"; sed -n '24,25p' <<<"$shown"; }
 same() { echo "$shown"; }
 key Down
@@ -109,7 +60,7 @@ wait_row 2 "                    Moving through the list"
 # Finding text: "/" opens the field; the hit on volume B asks for its diskette.
 key /
 wait_for "Find:"
-tm send-keys -t pl -l "ORDINARY english"
+type_text "ORDINARY english"
 wait_for "Find: ORDINARY english"
 key Enter
 wait_for "Insert Diskette B"

@@ -1,0 +1,112 @@
+# Shared helpers of the shell tests; source it first thing:
+#   source "$(dirname "$0")/../lib/helpers.sh"
+# It sets strict mode, gives one exit trap that runs every registered clean-up,
+# a scratch directory, a CI-aware check for tools, and the tmux helpers.
+set -euo pipefail
+
+# ---- Clean-up at exit: every step registered runs, the last registered first
+# (a server stops before its directory goes), whichever fails. ----
+_at_exit_steps=()
+at_exit() { _at_exit_steps+=("$1"); }  # a command line, evaluated when the script ends
+_run_at_exit() {
+  local i
+  for ((i = ${#_at_exit_steps[@]} - 1; i >= 0; i--)); do eval "${_at_exit_steps[i]}" || true; done
+}
+trap _run_at_exit EXIT
+
+# Extra words a failing test prints after its message (e.g. a server's log).
+fail_details() { :; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${_tmux_sock:-}" ]; then echo "--- screen" >&2; pane >&2; fi
+  fail_details >&2
+  exit 1
+}
+
+# make_work NAME: a scratch directory in $work, removed when the script ends.
+make_work() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/qr-$1-XXXXXX")
+  at_exit 'rm -rf "$work"'
+}
+
+# Continuous integration runs everything: there a missing tool is a failure, never a skip.
+in_ci() { case "${CI:-}" in ""|false|0) return 1 ;; *) return 0 ;; esac; }
+
+# require_tool TOOL...: the test cannot run without these. Missing in CI: fail.
+# Elsewhere: skipped with status 77, which CTest reports as a skipped test.
+require_tool() {
+  local tool missing=()
+  for tool in "$@"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  in_ci && fail "missing in CI: ${missing[*]} (tools/test.sh installs them)"
+  echo "SKIP: missing ${missing[*]}"
+  exit 77
+}
+
+# ---- tmux: one session "qr" of WIDTH x 25, on a server of its own per run. ----
+# A fresh server each run: a new session on a server still shutting down can fail.
+_tmux_runs=0
+_tmux_sock=
+tm() { tmux -L "$_tmux_sock" -f /dev/null "$@"; }
+_tmux_cleanup() {
+  local i
+  for ((i = 1; i <= _tmux_runs; i++)); do
+    tmux -L "qr-$$-$i" -f /dev/null kill-server 2>/dev/null || true
+  done
+}
+
+# new_session WIDTH COMMAND: a new server with the session qr running COMMAND (a shell line).
+new_session() {
+  require_tool tmux
+  [ "$_tmux_runs" -gt 0 ] || at_exit _tmux_cleanup
+  [ -z "$_tmux_sock" ] || tm kill-server 2>/dev/null || true
+  _tmux_runs=$((_tmux_runs + 1))
+  _tmux_sock="qr-$$-$_tmux_runs"
+  tm new-session -d -s qr -x "$1" -y 25 "$2"
+  tm set -s escape-time 10
+}
+
+# start_watched WIDTH PROGRAM ARGS...: runs the program in $work in a new session,
+# keeping its pid, its exit status and the terminal settings before and after.
+start_watched() {
+  local width=$1 cmd
+  shift
+  rm -f "$work/before" "$work/after" "$work/pid" "$work/status"
+  printf -v cmd '%q ' "$@"
+  new_session "$width" "cd $(printf %q "$work"); stty -g > before; \
+sh -c 'echo \$\$ > pid; exec \"\$@\"' sh $cmd; echo \$? > status; stty -g > after; sleep 30"
+}
+
+pane() { tm capture-pane -p -t qr:0 2>/dev/null || true; }
+row() { pane | sed -n "${1}p"; }
+on_screen() { [[ $(pane) == *"$1"* ]]; }
+keys() { tm send-keys -t qr:0 "$@"; }     # tmux key names
+type_text() { tm send-keys -t qr:0 -l "$1"; }  # literal text
+
+# wait_until WHAT COMMAND...: until the command succeeds, checked every 0.05 s for
+# WAIT_SECONDS (default 10: a machine running the whole suite may be slow).
+wait_until() {
+  local what=$1 i
+  shift
+  for ((i = 0; i < ${WAIT_SECONDS:-10} * 20; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "never: $what"
+}
+wait_for() { wait_until "saw '$1'" on_screen "$1"; }  # text on the screen
+_row_starts() { [[ $(row "$1") == "$2"* ]]; }
+wait_row() { wait_until "row $1 starting '$2'" _row_starts "$1" "$2"; }
+wait_file() { wait_until "the file $1" test -s "$1"; }
+
+# check_end [STATUS] WHAT: the watched program ended, the terminal settings are those it
+# found, and (when given) it ended with STATUS.
+check_end() {
+  local want=
+  [ $# -ge 2 ] && { want=$1; shift; }
+  wait_until "$1: the program ended" test -s "$work/after"
+  cmp -s "$work/before" "$work/after" ||
+    fail "$1: stty settings differ: $(cat "$work/before") vs $(cat "$work/after")"
+  [ -z "$want" ] || [ "$(cat "$work/status")" = "$want" ] ||
+    fail "$1: exit status $(cat "$work/status"), expected $want"
+}
