@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/data_dir.h"
+#include "platform/key_record.h"
 #include "platform/screen.h"
 
 namespace console {
@@ -38,6 +40,15 @@ int InjectedError(Console& c, RecordOp op) {
 }
 
 int TicksToMs(int ticks) { return static_cast<int>(std::lround(ticks * 1000.0 / kTicksPerSecond)); }
+
+// Where the keys of a script end: at its last byte, or at a Ctrl+Z standing where
+// a key begins (the scan code after a 0 may be any byte).
+std::size_t ScriptLength(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint8_t kEndOfText = 26;
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] != kEndOfText) i += bytes[i] == 0 ? 2u : 1u;
+    return std::min(i, bytes.size());
+}
 
 }  // namespace
 
@@ -249,12 +260,23 @@ double DecodeReal(std::span<const std::uint8_t, 4> b) {
 
 int OpenScriptFile(Console& c, std::string_view name) {
     CloseScriptFile(c);
-    if (int e = platform::DosOpen(name, platform::OpenMode::ReadOnly, c.scriptFile)) return e;
+    c.scriptName = name;
+    // A script of the player's own in the current directory, else the shipped one.
+    std::string dir = platform::FindDataDirectory(name);
+    if (dir.empty()) dir = ".";
+    if (int e = platform::DosOpen(name, platform::OpenMode::ReadOnly, c.scriptFile, dir)) return e;
     std::int64_t len = 0;
-    if (int e = platform::DosLength(c.scriptFile, len)) return e;
-    // A key script is small; anything past 1 MiB is not one.
-    c.scriptBytes.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(len, 0, 1 << 20)));
-    if (int e = platform::DosReadAt(c.scriptFile, 0, c.scriptBytes)) return e;
+    int e = platform::DosLength(c.scriptFile, len);
+    if (e == platform::kDosOk) {
+        // A key script is small; anything past 1 MiB is not one.
+        c.scriptBytes.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(len, 0, 1 << 20)));
+        e = platform::DosReadAt(c.scriptFile, 0, c.scriptBytes);
+    }
+    if (e != platform::kDosOk) {
+        CloseScriptFile(c);
+        return e;
+    }
+    c.scriptBytes.resize(ScriptLength(c.scriptBytes));
     c.scriptPos = 0;
     return platform::kDosOk;
 }
@@ -270,6 +292,10 @@ void CloseScriptFile(Console& c) {
     platform::DosClose(c.scriptFile);
     c.scriptBytes.clear();
     c.scriptPos = 0;
+}
+
+void RecordKey(Console& c, const KeyText& key) {
+    if (c.keyRecord) platform::AppendKey(*c.keyRecord, key);
 }
 
 [[noreturn]] void RestartProgram(Console& c) {

@@ -13,6 +13,10 @@
 #include "platform/dos_file.h"
 #include "platform/host.h"
 
+namespace platform {
+struct KeyRecord;
+}
+
 namespace console {
 
 using platform::KeyText;
@@ -43,8 +47,12 @@ struct Console {
     std::array<std::deque<int>, static_cast<std::size_t>(RecordOp::Count)> injectedErrors;
 
     platform::DosFile scriptFile;
+    std::string scriptName;  // as last opened: reopened by this name when it ends
     std::vector<std::uint8_t> scriptBytes;
     std::size_t scriptPos = 0;
+
+    // Where the keys taken from the keyboard are recorded (--record); none in play.
+    platform::KeyRecord* keyRecord = nullptr;
 };
 
 // Screen and cursor.
@@ -123,6 +131,9 @@ int OpenScriptFile(Console& c, std::string_view name);
 bool ScriptAtEnd(const Console& c);
 KeyText ReadScriptChar(Console& c);
 void CloseScriptFile(Console& c);
+
+// Recording: a key taken from the keyboard, appended to the key record if there is one.
+void RecordKey(Console& c, const KeyText& key);
 
 // Program.
 [[noreturn]] void RestartProgram(Console& c);

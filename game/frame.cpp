@@ -138,8 +138,11 @@ Next EnterComposeMode(Game& g) {
 }
 
 platform::KeyText WaitForKey(Game& g) {
-    if (g.s.DemoMode) return NextDemoKey(g, false);
-    return ReadRealKey(g.con);
+    if (g.s.DemoMode)
+        if (auto key = NextDemoKey(g); !key.empty()) return key;
+    auto key = ReadRealKey(g.con);
+    RecordKey(g.con, key);
+    return key;
 }
 
 Next ComposeKey(Game& g) {
@@ -178,10 +181,11 @@ Next ExitGame(Game& g) {
 
 Next RunStep(Game& g, Next next) { return kSteps.at(static_cast<std::size_t>(next))(g); }
 
-int RunGame(platform::Host& host) {
+int RunGame(platform::Host& host, platform::KeyRecord* record) {
     for (;;) {
         try {
             Game g(host);
+            g.con.keyRecord = record;
             StartUp(g);
             Next next = Next::Title;
             while (next != Next::Exit) next = RunStep(g, next);

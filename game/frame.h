@@ -9,8 +9,9 @@ inline constexpr int kKeyNameColor = 3;
 inline constexpr int kMessageColor = 2;
 inline constexpr int kBottomRow = 25;
 
-// The whole game, from start-up to EXIT; restarts begin here again.
-int RunGame(platform::Host& host);
+// The whole game, from start-up to EXIT; restarts begin here again. Keys taken
+// from the keyboard are appended to `record` when there is one.
+int RunGame(platform::Host& host, platform::KeyRecord* record = nullptr);
 
 void StartUp(Game& g);
 Next EnterComposeMode(Game& g);

@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
         QR_COLUMNS == 80 ? "quillriddle" : "quillriddle40", QR_VERSION,
         QR_COLUMNS == 80 ? "QUILL-RIDDLE, the cryptogram puzzle game (80-column Edition)."
                          : "QUILL-RIDDLE, the cryptogram puzzle game (40-column Edition).",
-        "", false, kStarterFiles};
+        "", false, kStarterFiles, true};
     return platform::RunProgram(argc, argv, info,
-                                [](platform::Host& host, const platform::ProgramArgs&) { return game::RunGame(host); });
+                                [](platform::Host& host, const platform::ProgramArgs& args) {
+        return game::RunGame(host, args.record.get());
+    });
 }

@@ -32,6 +32,7 @@ struct State {
     bool FileOpen = false;
     bool BottomLineMessage = false;
     bool DemoMode = false;
+    bool DemoSolveWait = false;  // the solve wait asks for a demo key: its pause keeps the clock
     bool AnswerShown = false;
     int HintCount = 0;
     bool HiddenLetters = false;

@@ -26,7 +26,7 @@ namespace platform {
 namespace {
 
 struct Options {
-    std::optional<std::string> headless, dump, tones, printer;
+    std::optional<std::string> headless, dump, tones, printer, record;
     bool mono = false, help = false, version = false, playDir = false;
     ProgramArgs args;
 };
@@ -44,6 +44,8 @@ void Usage(std::ostream& out, const ProgramInfo& info) {
         << "                     give each printout to COMMAND on its standard input\n"
         << "                     (run without a shell; default: '|lp')\n"
         << "  --mono             draw as a monochrome display\n";
+    if (info.recordsKeys)
+        out << "  --record FILE      append every key you play to FILE, as a demo script\n";
     if (info.takesColumns) out << "  --columns 40|80    choose the 40- or 80-column layout\n";
     if (!info.starterFiles.empty()) {
         out << "  --play-dir         start in your play directory, " << PlayDirectory()
@@ -72,6 +74,7 @@ std::optional<std::string> Parse(int argc, char** argv, const ProgramInfo& info,
         else if (a == "--dump") { if (!value(o.dump)) return a + " needs a value"; }
         else if (a == "--tones") { if (!value(o.tones)) return a + " needs a value"; }
         else if (a == "--printer") { if (!value(o.printer)) return a + " needs a value"; }
+        else if (a == "--record" && info.recordsKeys) { if (!value(o.record)) return a + " needs a value"; }
         else if (a == "--columns" && info.takesColumns) {
             std::optional<std::string> v;
             if (!value(v) || (*v != "40" && *v != "80")) return "--columns takes 40 or 80";
@@ -147,24 +150,7 @@ int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramAr
     return status;
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv, const ProgramInfo& info,
-               const std::function<int(Host&, const ProgramArgs&)>& body) {
-    Options o;
-    if (auto err = Parse(argc, argv, info, o)) {
-        std::cerr << info.name << ": " << *err << "\n";
-        Usage(std::cerr, info);
-        return 2;
-    }
-    if (o.help) {
-        Usage(std::cout, info);
-        return 0;
-    }
-    if (o.version) {
-        std::cout << info.name << " " << info.version << "\n";
-        return 0;
-    }
+int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, const ProgramArgs&)>& body) {
     try {
 #ifdef __EMSCRIPTEN__
         // A page has no user whose file mask it could take; its runtime's own
@@ -199,6 +185,42 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         std::cerr << info.name << ": " << e.what() << "\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info,
+               const std::function<int(Host&, const ProgramArgs&)>& body) {
+    Options o;
+    if (auto err = Parse(argc, argv, info, o)) {
+        std::cerr << info.name << ": " << *err << "\n";
+        Usage(std::cerr, info);
+        return 2;
+    }
+    if (o.help) {
+        Usage(std::cout, info);
+        return 0;
+    }
+    if (o.version) {
+        std::cout << info.name << " " << info.version << "\n";
+        return 0;
+    }
+    if (o.record) {
+        // Opened before anything else happens, so that a file that cannot be
+        // written is told at once, before the terminal is taken.
+        o.args.record = std::make_shared<KeyRecord>();
+        if (std::string error = OpenKeyRecord(*o.record, *o.args.record); !error.empty()) {
+            std::cerr << info.name << ": " << error << "\n";
+            return 2;
+        }
+    }
+    const int status = RunBody(o, info, body);
+    if (o.args.record && o.args.record->error) {
+        std::cerr << info.name << ": recording keys into " << *o.record
+                  << " failed: " << std::strerror(o.args.record->error) << "\n";
+        return status ? status : 1;
+    }
+    return status;
 }
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 // The common command line of the programs and the host it chooses.
 #pragma once
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/key_record.h"
 
 namespace platform {
 
@@ -19,11 +21,14 @@ struct ProgramInfo {
     // Files a player starts with: when there are any, --play-dir starts the
     // program in the player's play directory, made with copies of them.
     std::span<const std::string_view> starterFiles{};
+    bool recordsKeys = false;  // --record FILE (the game)
 };
 
 struct ProgramArgs {
     std::vector<std::string> operands;
     int columns = 0;  // 0: as the display offers
+    // Where --record appends the keys typed; none without it.
+    std::shared_ptr<KeyRecord> record;
 };
 
 // Parses options, builds the host, runs `body`, writes headless outputs,

@@ -158,11 +158,17 @@ Next OrdinaryKey(Game& g, int k) {
 }
 
 platform::KeyText ReadSolveKey(Game& g) {
-    if (g.s.DemoMode) return NextDemoKey(g, true);
+    if (g.s.DemoMode) {
+        g.s.DemoSolveWait = true;
+        if (auto key = NextDemoKey(g); !key.empty()) return key;
+    }
     for (;;) {
         auto key = PollKey(g.con);
         WatchClock(g);
-        if (!key.empty()) return key;
+        if (!key.empty()) {
+            RecordKey(g.con, key);
+            return key;
+        }
         // Sleep until the next second of the clock or the next key, whichever is first.
         WaitForInput(g.con, platform::MsToNextSecond(g.con.host.TimeOfDayMs()));
     }
