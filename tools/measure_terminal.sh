@@ -24,15 +24,18 @@ pid=$(cat "$work/pid")
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 
-# Every return from poll() is a context switch: the count is the wake-ups.
-wakeups() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$pid/status"; }
+# Every return from poll() is a voluntary context switch: the count is the wake-ups.
+# Involuntary ones are other load taking the core away, shown apart.
+switches() { awk -v k="$1" '$1 == k"_ctxt_switches:" {print $2}' "/proc/$pid/status"; }
 
 idle() {  # what
-  local before after woke
+  local before after woke taken
   tm pipe-pane -O -t m "cat > '$work/idle'"
-  woke=$(wakeups); before=$(ticks); sleep 10; after=$(ticks); woke=$(( $(wakeups) - woke ))
+  woke=$(switches voluntary); taken=$(switches nonvoluntary); before=$(ticks)
+  sleep 10
+  after=$(ticks); woke=$(( $(switches voluntary) - woke )); taken=$(( $(switches nonvoluntary) - taken ))
   tm pipe-pane -t m
-  echo "$1, 10 s without a key: $((after - before)) clock ticks of 1/$hz s = $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN{printf "%.2f", 100*t/hz/10}')% of one core, $woke wake-ups, $(wc -c < "$work/idle") bytes written"
+  echo "$1, 10 s without a key: $((after - before)) clock ticks of 1/$hz s = $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN{printf "%.2f", 100*t/hz/10}')% of one core, $woke wake-ups (and $taken preemptions), $(wc -c < "$work/idle") bytes written"
 }
 
 bytes_for() {  # what, keys typed

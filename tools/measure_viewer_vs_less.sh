@@ -2,12 +2,13 @@
 # Moves through a 16 MB volume of varied lines (every line differs, as in real text)
 # in pagelamp and in less, each under an 80 x 25 pseudo-terminal: PgDn from the first
 # line to the end, and Down a number of times; prints bytes written per key, CPU time
-# and peak memory of each. The volume is generated, never kept.
-# Usage: tools/measure_viewer_vs_less.sh BUILD_DIR [ROUNDS] [DOWN_PRESSES]
+# and peak memory of each, then both side by side in a table with the ratio. The
+# volume is generated, never kept.
+# Usage: tools/measure_viewer_vs_less.sh BUILD_DIR [ROUNDS (3)] [DOWN_PRESSES (2000)]
 # Rounds alternate the two programs, so that other load on the machine falls on both.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
-rounds=${2:-1}
+rounds=${2:-3}
 downs=${3:-2000}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -58,4 +59,30 @@ for _ in $(seq 1 "$rounds"); do
   less_
   pagelamp --lines "$downs"
   less_ --lines "$downs"
-done
+done | tee "$work/runs"
+
+# The table: the median of each figure over the rounds, the largest peak memory.
+python3 - "$work/runs" "$downs" <<'PY'
+import statistics
+import sys
+runs = {}  # (program, "pages" or "lines") -> the figures of each round
+for line in open(sys.argv[1]):
+    f = line.split()
+    runs.setdefault((f[0], f[1]), []).append({"bytes": float(f[4]), "cpu": float(f[6]), "rss": int(f[10])})
+def median(program, what, figure):
+    return statistics.median(r[figure] for r in runs[(program, what)])
+rows = [
+    ("PgDn through the volume, bytes per page", "pages", "bytes", "{:,.0f}"),
+    (f"Down {sys.argv[2]} times, bytes per line", "lines", "bytes", "{:,.1f}"),
+    ("CPU, PgDn through the volume", "pages", "cpu", "{:.2f} s"),
+    (f"CPU, Down {sys.argv[2]} times", "lines", "cpu", "{:.2f} s"),
+]
+print(f"\nmedians of {len(runs[('pagelamp', 'pages')])} round(s)")
+print("| | pagelamp | less | ratio |")
+print("|---|---|---|---|")
+for title, what, figure, form in rows:
+    a, b = median("pagelamp", what, figure), median("less", what, figure)
+    print(f"| {title} | {form.format(a)} | {form.format(b)} | {a / b:.2f} |")
+peak = {p: max(r["rss"] for w in ("pages", "lines") for r in runs[(p, w)]) for p in ("pagelamp", "less")}
+print(f"| peak memory | {peak['pagelamp']:,} KiB | {peak['less']:,} KiB | {peak['pagelamp'] / peak['less']:.2f} |")
+PY
