@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace platform {
 namespace {
@@ -14,28 +15,7 @@ constexpr std::array<std::uint8_t, 16> kSgrForeground = {30, 34, 32, 36, 31, 35,
                                                          90, 94, 92, 96, 91, 95, 93, 97};
 constexpr std::array<std::uint8_t, 8> kSgrBackground = {40, 44, 42, 46, 41, 45, 43, 47};
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-constexpr std::array<Rgb, 16> kVga = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-
-// How a monochrome adapter draws an attribute.
-enum MonoBits : unsigned { kBold = 1, kUnderline = 2, kReverse = 4, kBlank = 8 };
 constexpr unsigned kMarks = kUnderline | kReverse;  // what shows even on a blank
-
-unsigned MonoLook(unsigned attr) {
-    const unsigned fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    if (fg == bg) return kBlank;
-    const unsigned bold = (fg & 8) ? unsigned{kBold} : 0u;
-    if ((fg & 7) == 0 && bg == 7) return kReverse | bold;
-    if ((fg & 7) == 1 && bg == 0) return kUnderline | bold;
-    return bold;
-}
 
 unsigned Background(unsigned attr) { return (attr >> 4) & 7; }
 
@@ -114,8 +94,8 @@ void AppendSgr(std::string& out, unsigned attr, ColorMode mode) {
             AppendNumber(out, unsigned{kSgrBackground[bg]});
             break;
         case ColorMode::TrueColor:
-            AppendRgb(out, ";38;2;", kVga[fg]);
-            AppendRgb(out, ";48;2;", kVga[bg]);
+            AppendRgb(out, ";38;2;", VgaColour(fg));
+            AppendRgb(out, ";48;2;", VgaColour(bg));
             break;
         case ColorMode::Monochrome: {
             const unsigned look = MonoLook(attr);
@@ -134,9 +114,9 @@ void AppendColourChange(std::string& out, unsigned from, unsigned to, ColorMode 
     const bool fg = (from & 0x0F) != (to & 0x0F), bg = Background(from) != Background(to);
     out += "\033[";
     if (mode == ColorMode::TrueColor) {
-        if (fg) AppendRgb(out, "38;2;", kVga[to & 0x0F]);
+        if (fg) AppendRgb(out, "38;2;", VgaColour(to));
         if (fg && bg) out += ';';
-        if (bg) AppendRgb(out, "48;2;", kVga[Background(to)]);
+        if (bg) AppendRgb(out, "48;2;", VgaColour(Background(to)));
     } else {
         if (fg) AppendNumber(out, unsigned{kSgrForeground[to & 0x0F]});
         if (fg && bg) out += ';';
@@ -546,7 +526,7 @@ std::string AttributeSgr(std::uint8_t attr, ColorMode mode) {
 }
 
 std::array<std::uint8_t, 3> VgaRgb(unsigned n) {
-    const Rgb c = kVga[n & 15];
+    const Rgb c = VgaColour(n);
     return {c.r, c.g, c.b};
 }
 

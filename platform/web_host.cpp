@@ -38,11 +38,11 @@ EMSCRIPTEN_KEEPALIVE int qr_cp437(int ch) {
     return static_cast<int>(platform::Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
 }
 EMSCRIPTEN_KEEPALIVE int qr_palette(int index) {
-    const platform::Rgb c = platform::VgaColour(index);
+    const platform::Rgb c = platform::VgaColour(static_cast<unsigned>(index));
     return c.r << 16 | c.g << 8 | c.b;
 }
 EMSCRIPTEN_KEEPALIVE int qr_mono_look(int attr) {
-    return static_cast<int>(platform::MonoLook(static_cast<std::uint8_t>(attr)));
+    return static_cast<int>(platform::MonoLook(static_cast<unsigned>(attr) & 0xFFu));
 }
 }
 
