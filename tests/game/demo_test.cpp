@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,44 @@ TEST(DemoRecording, PlaybackOfARecordingEndsOnTheSameScreen) {
     auto cells = [](const std::string& dump) { return dump.substr(dump.find('\n')); };
     EXPECT_EQ(cells(platform::DumpScreen(host.screen)), cells(played));
     EXPECT_EQ(host.KeysRead(), 0);
+}
+
+// The shipped script, found with the shipped data, plays its rounds through
+// whatever key ENCODE draws from the time of day.
+TEST(ShippedDemo, CompletesTheFirstPuzzleAndAnswersTheSecondAtAnyStartTime) {
+    TempDir dir;  // nothing of that name here: the shipped copy is played
+    std::set<std::string> cryptograms;
+    for (const char* start : {"00:00:07", "07:59:58", "12:34:56", "17:03:31", "23:59:50"}) {
+        platform::HeadlessHost host(std::string("clock ") + start + "\nwait 100000\n");
+        game::Game g(host);
+        game::StartUp(g);
+        Next next = game::EnterComposeMode(g);
+        g.s.DemoMode = true;
+        ASSERT_EQ(console::OpenScriptFile(g.con, std::string(game::kEdition.demoScriptName)), 0);
+        std::vector<game::State> finished;
+        for (int steps = 0; !(console::ScriptAtEnd(g.con) && gametest::WaitsForCommandKey(next)); ++steps) {
+            ASSERT_LT(steps, 10000) << start;
+            const Next before = next;
+            next = game::RunStep(g, next);
+            if (next == Next::Finished && before != Next::Finished) {
+                finished.push_back(g.s);
+                if (finished.size() == 1) {
+                    EXPECT_TRUE(game::IsComplete(g)) << start;
+                    cryptograms.insert(Row(host, 6));
+                }
+            }
+        }
+        ASSERT_EQ(finished.size(), 2u) << start;
+        EXPECT_FALSE(finished[0].AnswerShown) << start;
+        EXPECT_EQ(finished[0].HintCount, 1) << start;
+        EXPECT_TRUE(finished[1].AnswerShown) << start;
+        // The script ends in compose mode with an empty message: it starts again there.
+        EXPECT_EQ(next, Next::ComposeKey) << start;
+        EXPECT_EQ(Row(host, 6), Line("")) << start;
+        EXPECT_TRUE(g.s.DemoMode);
+        EXPECT_EQ(host.KeysRead(), 0);
+    }
+    EXPECT_GT(cryptograms.size(), 1u);  // the keys drawn did differ
 }
 
 }  // namespace

@@ -79,6 +79,10 @@ check_runs() {  # PREFIX GAMES-DIR
         cmp -s "$play/QUOTES" "$work/played" || fail "$game --play-dir replaced the player's QUOTES"
         cmp -s "$work/played" "$data/QUOTES" && fail "$game: playing QUOTES did not change the copy"
     done
+    # The demo scripts are installed as recorded.
+    for script in DEMO.DAT DEMO40.DAT; do
+        cmp -s "$data/$script" "$(dirname "$manual_source")/$script" || fail "$script is not installed in $data"
+    done
     # The manual opens on its topic list, and its first topic opens, in both layouts.
     for layout in "80 QUILL" "40 QUILL40"; do
         set -- $layout
