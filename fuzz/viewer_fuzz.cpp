@@ -3,15 +3,16 @@
 // Input: four files, each a 2-byte little-endian length and that many bytes (DOC.CON,
 // DOC.LUT, DOC.DCA, DOC.DCB; a missing or empty DCB is a diskette never found), then
 // one key per remaining byte.
-#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "fuzz/memory_dir.h"
 #include "platform/headless_host.h"
 #include "platform/program.h"
 #include "viewer/viewer_program.h"
@@ -26,16 +27,10 @@ constexpr std::string_view kKeys[] = {
     // Finding text: "/", Ctrl+F, "n", and a few letters and edits for the field.
     "code:47", "code:6", "code:110", "code:97", "code:101", "Backspace",
 };
-constexpr std::size_t kMaxKeys = 300;
+// Enough for a search, a topic and a print in one input; every key redraws a page.
+constexpr std::size_t kMaxKeys = 48;
 
-const std::string& Dir() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/pagelamp-fuzz-XXXXXX";
-        if (!mkdtemp(tmpl)) abort();
-        return std::string(tmpl);
-    }();
-    return dir;
-}
+const std::string& Dir() { return fuzz::MemoryDirectory("pagelamp-fuzz"); }
 
 std::string_view TakeFile(std::string_view& in) {
     if (in.size() < 2) {
