@@ -74,8 +74,7 @@ std::string CopyStarter(const std::string& from, const std::string& dir, std::st
         // the copy is renamed into place unless the name has appeared meanwhile.
         struct stat st {};
         const bool noLinks = errno == EPERM || errno == EMLINK || errno == ENOSYS || errno == EOPNOTSUPP;
-        if (!noLinks) error = Failure("create", target, errno);
-        else if (::lstat(target.c_str(), &st) != 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+        if (!noLinks || (::lstat(target.c_str(), &st) != 0 && ::rename(temp.c_str(), target.c_str()) != 0))
             error = Failure("create", target, errno);
     }
     ::unlink(temp.c_str());

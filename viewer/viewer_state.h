@@ -46,6 +46,7 @@ inline std::uint8_t TopicAttribute(const Colours& c) { return std::uint8_t(c.bac
 struct DocumentPosition {
     std::uint8_t letter = 0;
     std::uint32_t offset = 0;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the 0 that the defaulted <=> compares with for a pointer.
     friend constexpr auto operator<=>(const DocumentPosition&, const DocumentPosition&) = default;
 };
 

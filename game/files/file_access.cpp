@@ -45,7 +45,7 @@ platform::KeyText ShowFileError(Game& g, int reason) {
     std::string row = FileErrorMessage(reason) + std::string(kTail);
     row.resize(std::min<std::size_t>(row.size(), W - 1));
     PutTextAt(g.con, kBottomRow, 1, row);
-    const platform::KeyText key = ReadRealKey(g.con);
+    platform::KeyText key = ReadRealKey(g.con);
     ClearBottomLine(g);
     return key;
 }

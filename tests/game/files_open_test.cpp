@@ -122,6 +122,7 @@ TEST(FileCommand, InitialsArePaddedAndANewPlayerTakesTheFirstFreeEntry) {
 TEST(FileCommand, FiftyFirstPlayerIsAdmittedAtTheEnd) {
     TempDir dir;
     std::vector<Player> players;
+    players.reserve(50);
     for (int k = 0; k < 50; ++k) players.push_back({"P" + std::to_string(10 + k), 2 + k % 3});
     WriteBytes("PUZ", PuzzleFile({{}, {}, {}}, players));
     FileRun r("type puz\nkey Enter\ntype new\nkey Enter\n");

@@ -120,6 +120,8 @@ TEST(PrinterTrouble, AnyKeySendsTheFailedLineAgainAndEscGivesUp) {
         {"a message line refused, Esc", 7, false, "key Esc", false},
         {"the hand-over refused, Esc", 0, true, "key Esc", false},
     };
+    const std::string paper = Times(6, kEmpty) + Line("IFMMP, XPSME") + kLineEnd + Times(2, kEmpty) +
+                              Line("BMM XFMM") + kLineEnd;
     for (const auto& c : cases) {
         FlakyPrinterHost host(std::string("dump\n") + c.answer + "\n", c.refuseWrite, c.refuseHandOver);
         game::Game g(host);
@@ -129,8 +131,6 @@ TEST(PrinterTrouble, AnyKeySendsTheFailedLineAgainAndEscGivesUp) {
         g.msg[12] = Line("BMM XFMM");
         console::SetColors(g.con, 2);
         game::PrintPuzzle(g);
-        const std::string paper = Times(6, kEmpty) + Line("IFMMP, XPSME") + kLineEnd + Times(2, kEmpty) +
-                                  Line("BMM XFMM") + kLineEnd;
         EXPECT_EQ(host.inner_.Printed(), c.printed ? paper : "") << c.name;
         EXPECT_EQ(host.inner_.PrintJobs(), c.printed ? 1 : 0) << c.name;
         // The prompt stood on row 25 in colour 3 while the key was awaited; then the row was cleared.

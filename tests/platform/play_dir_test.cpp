@@ -163,6 +163,7 @@ TEST_F(PlayFixture, PlayDirOptionKeepsCommandLinePathsWhereTyped) {
     };
     std::vector<std::string> args{"game", "--play-dir", "--headless", "keys.txt", "--dump", "out.txt"};
     std::vector<char*> argv;
+    argv.reserve(args.size());
     for (auto& a : args) argv.push_back(a.data());
     EXPECT_EQ(platform::RunProgram(static_cast<int>(argv.size()), argv.data(), game, body), 0);
     EXPECT_EQ(ranIn, (root / "xdg" / "quillriddle").string());

@@ -74,8 +74,8 @@ TEST(Pagelamp, ALongNameIsCutToEightCharacters) {
 
 TEST(Pagelamp, WithoutAContentsFileItSaysSoAndEnds) {
     Doc doc;
-    for (auto operands : {std::vector<std::string>{}, std::vector<std::string>{doc.Path("NONE")},
-                          std::vector<std::string>{doc.Path("")}}) {
+    for (const auto& operands : {std::vector<std::string>{}, std::vector<std::string>{doc.Path("NONE")},
+                                std::vector<std::string>{doc.Path("")}}) {
         RunResult r = RunPagelamp(operands, "");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.consoleOut, kNoContents);
