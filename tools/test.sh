@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test:
 # the plain build (g++), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang++, so both compilers build everything without a warning),
-# and each fuzz target for a short while.
+# (clang++, so both compilers build everything without a warning), clang-tidy,
+# and every fuzz target for a minute, all at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 need=()
-for pkg in cmake g++ clang tmux pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libvterm-dev cups cups-bsd \
+for pkg in cmake g++ clang tmux pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-tidy libvterm-dev cups cups-bsd \
     dpkg-dev fakeroot lintian man-db groff-base python3 emscripten chromium fonts-dejavu-core; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
@@ -31,30 +31,27 @@ run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 web_log=$(mktemp)
 "$root/tools/test_web.sh" "$root/build-test" >"$web_log" 2>&1 &
 web_pid=$!
+# clang-tidy over the same build's compilation database, beside the sanitizer suite too.
+tidy_log=$(mktemp)
+nice -n 10 "$root/tools/tidy.sh" "$root/build-test" >"$tidy_log" 2>&1 &
+tidy_pid=$!
 echo "== tests under ASan and UBSan, built with clang++"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF \
     -DCMAKE_CXX_COMPILER=clang++
 
-if [ -f "$root/fuzz/CMakeLists.txt" ]; then
-  echo "== fuzz targets, briefly"
-  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DQR_FUZZ=ON -DQR_TESTS=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build-fuzz" -j"$jobs"
-  shopt -s nullglob
-  for target in "$root"/build-fuzz/fuzz/*_fuzz; do
-    corpus="$root/fuzz/corpus/$(basename "$target")"
-    work=$(mktemp -d)
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-    echo "-- $(basename "$target")"
-    (cd "$work" && "$target" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 \
-        -print_final_stats=1 "$work" 2>&1 | tail -n 4)
-    rm -rf "$work"
-  done
-fi
+echo "== fuzz targets, all at once for ${FUZZ_SECONDS:-60} s each"
+fuzz_status=0
+"$root/tools/fuzz.sh" || fuzz_status=$?
+echo "== clang-tidy"
+tidy_status=0
+wait "$tidy_pid" || tidy_status=$?
+cat "$tidy_log"
 echo "== the web page in Chromium"
 web_status=0
 wait "$web_pid" || web_status=$?
 cat "$web_log"
 [ "$web_status" = 0 ] || { echo "the web page tests failed"; exit 1; }
+[ "$fuzz_status" = 0 ] || { echo "the fuzz targets found faults (above)"; exit 1; }
+[ "$tidy_status" = 0 ] || { echo "clang-tidy has findings (above)"; exit 1; }
 echo "all tests passed"
