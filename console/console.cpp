@@ -120,8 +120,26 @@ int GetCursorRow(const Console& c) { return Grid(c).cursorRow; }
 int GetCursorColumn(const Console& c) { return Grid(c).cursorCol; }
 bool IsMonochromeDisplay(const Console& c) { return c.host.Monochrome(); }
 
-KeyText PollKey(Console& c) { return c.host.PollKey(); }
-bool WaitForInput(Console& c, int timeoutMs) { return c.host.WaitInput(timeoutMs); }
+KeyText PollKey(Console& c) {
+    if (c.heldKeys.empty()) return c.host.PollKey();
+    c.host.Present();
+    KeyText key = std::move(c.heldKeys.front());
+    c.heldKeys.pop_front();
+    return key;
+}
+
+bool WaitForInput(Console& c, int timeoutMs) {
+    if (c.heldKeys.empty()) return c.host.WaitInput(timeoutMs);
+    c.host.Present();
+    return true;
+}
+
+bool WaitForEscape(Console& c, int timeoutMs) {
+    KeyText key = c.host.WaitOutside(timeoutMs);
+    if (key.size() == 1 && key[0] == 27) return true;
+    if (!key.empty()) c.heldKeys.push_back(std::move(key));
+    return false;
+}
 
 KeyText ReadRealKey(Console& c) {
     KeyText key;
@@ -204,9 +222,10 @@ int WriteRecord(Console& c, int n) {
     return platform::DosWriteAt(c.recordFile, (n - 1) * len, c.recordBuffer);
 }
 
-int LockRecordFile(Console& c) {
+int TryLockRecordFile(Console& c, bool& busy) {
+    busy = false;
     if (int e = InjectedError(c, RecordOp::Lock)) return e;
-    return platform::DosLock(c.recordFile);
+    return platform::DosTryLock(c.recordFile, busy);
 }
 int UnlockRecordFile(Console& c) { return platform::DosUnlock(c.recordFile); }
 int SyncRecordFile(Console& c) {
@@ -216,6 +235,8 @@ int SyncRecordFile(Console& c) {
 void CloseRecordFile(Console& c) { platform::DosClose(c.recordFile); }
 bool RecordFileOpen(const Console& c) { return c.recordFile.fd >= 0; }
 int DeleteFile(std::string_view name) { return platform::DosDelete(name); }
+bool RecordFileStillNamed(const Console& c) { return platform::DosStillNamed(c.recordFile); }
+int DeleteRecordFileIfUnused(Console& c, bool& deleted) { return platform::DosDeleteIfUnused(c.recordFile, deleted); }
 
 void SetField(std::span<std::uint8_t> field, std::string_view text) {
     for (std::size_t i = 0; i < field.size(); ++i)

@@ -46,6 +46,9 @@ struct Console {
     // instead of touching the file (0 lets one through). Empty in play.
     std::array<std::deque<int>, static_cast<std::size_t>(RecordOp::Count)> injectedErrors;
 
+    // Keys read while the game only looked for Esc, given to it later in order.
+    std::deque<KeyText> heldKeys;
+
     platform::DosFile scriptFile;
     std::string scriptName;  // as last opened: reopened by this name when it ends
     std::vector<std::uint8_t> scriptBytes;
@@ -80,6 +83,9 @@ KeyText PollKey(Console& c);
 bool WaitForInput(Console& c, int timeoutMs);
 // The next key typed on the real keyboard, waiting for it without spinning.
 KeyText ReadRealKey(Console& c);
+// A wait on another program (its lock): up to timeoutMs, true when Esc was typed.
+// Any other key is kept for the game's next read, so that nothing typed is lost.
+bool WaitForEscape(Console& c, int timeoutMs);
 void HideSoftKeyLine(Console& c);
 void DisableBreakKey(Console& c);
 
@@ -110,13 +116,20 @@ int OpenRecordFile(Console& c, std::string_view name, int recordLength);
 int FileLength(Console& c, std::int64_t& length);
 int ReadRecord(Console& c, int n);
 int WriteRecord(Console& c, int n);
-// Exclusive lock around a read-modify-write, and making confirmed writes durable.
-int LockRecordFile(Console& c);
+// Exclusive lock around a read-modify-write, taken only if nobody else holds it
+// (`busy` then tells so; the game decides how to wait), and making confirmed
+// writes durable.
+int TryLockRecordFile(Console& c, bool& busy);
 int UnlockRecordFile(Console& c);
 int SyncRecordFile(Console& c);
 void CloseRecordFile(Console& c);
 bool RecordFileOpen(const Console& c);
 int DeleteFile(std::string_view name);
+// Whether the open record file is still the file its name names (another game
+// may have deleted it), and deleting it if this game made it and it is still
+// empty (under the lock); `deleted` tells whether it went.
+bool RecordFileStillNamed(const Console& c);
+int DeleteRecordFileIfUnused(Console& c, bool& deleted);
 // The text left-aligned in the field, padded with blanks and cut to its width.
 void SetField(std::span<std::uint8_t> field, std::string_view text);
 

@@ -44,7 +44,7 @@ void DrawComposeLegend(Game& g) {
         DrawLegendText(g, row, kEdition.legendLeftColumn, l.composeLeft);
         SetColors(g.con, kKeyNameColor);
         PutTextAt(g.con, row, kEdition.legendKeyColumn, l.keyNames);
-        if (row == 22) DrawReadLabel(g, g.s.RecordCount > 1);
+        if (row == 22) DrawReadLabel(g, ReadOffered(g.s));
         else DrawLegendText(g, row, kEdition.legendRightColumn, l.composeRight);
     }
 }

@@ -29,5 +29,8 @@ void ClearBottomLine(Game& g);
 void DrawLegendText(Game& g, int row, int column, std::string_view text);
 // The compose-mode READ label of row 22, or the blanks that stand for it.
 void DrawReadLabel(Game& g, bool offered);
+// READ has a puzzle to give: a file is open and holds more than its header. The
+// count alone is not enough: it outlives a file closed by a FILE that then failed.
+inline bool ReadOffered(const State& s) { return s.FileOpen && s.RecordCount > 1; }
 
 }  // namespace game

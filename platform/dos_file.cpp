@@ -17,13 +17,14 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::pair<int, int>, 18> kErrnoToDos = {{
+constexpr std::array<std::pair<int, int>, 19> kErrnoToDos = {{
     {ENOENT, kDosFileNotFound},   {ENOSPC, kDosDiskFull},        {EDQUOT, kDosDiskFull},
     {EFBIG, kDosDiskFull},        {EROFS, kDosWriteProtected},   {EACCES, kDosWriteProtected},
     {EPERM, kDosWriteProtected},  {EIO, kDosDeviceIo},           {EMFILE, kDosTooManyFiles},
     {ENFILE, kDosTooManyFiles},   {ENAMETOOLONG, kDosBadFileName}, {EINVAL, kDosBadFileName},
     {EISDIR, kDosPathAccess},     {ENOTDIR, kDosPathNotFound},   {EBADF, kDosBadFileNumber},
     {ENXIO, kDosDeviceUnavailable}, {ENODEV, kDosDeviceUnavailable}, {ENOMEDIUM, kDosDiskNotReady},
+    {ELOOP, kDosPathAccess},  // a link where a new file was to be made
 }};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -71,29 +72,67 @@ int ResolveDosName(std::string_view typed, std::string& path, std::string_view d
     return kDosOk;
 }
 
+namespace {
+
+// What an open file is: only a regular file is a record file or a document file.
+int RegularFileCheck(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return DosErrorFromErrno(errno);
+    if (S_ISREG(st.st_mode)) return kDosOk;
+    return S_ISDIR(st.st_mode) ? int(kDosPathAccess) : int(kDosDeviceUnavailable);
+}
+
+// Opens without blocking (a FIFO would wait for a writer, signals or not); the
+// file is checked to be regular before anything reads it.
+int OpenExisting(const std::string& path, int access) {
+    return ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+}
+
+// A missing file is made as a new regular file, never through a link: a dangling
+// link would make its target wherever it points. EEXIST: another program made the
+// name meanwhile, so it is opened as it is; a name that is neither (a dangling
+// link) is no file to use.
+int OpenOrCreate(const std::string& path, bool& created) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = OpenExisting(path, O_RDWR);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            created = true;
+            return fd;
+        }
+        if (errno != EEXIST) return fd;
+    }
+    errno = ELOOP;
+    return -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
 int DosOpen(std::string_view typed, OpenMode mode, DosFile& f, std::string_view dir) {
     std::string path;
     if (int e = ResolveDosName(typed, path, dir)) return e;
-    int flags = mode == OpenMode::ReadOnly ? O_RDONLY : (O_RDWR | O_CREAT);
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    bool created = false;
+    const int fd = mode == OpenMode::ReadOnly ? OpenExisting(path, O_RDONLY) : OpenOrCreate(path, created);
     if (fd < 0) return DosErrorFromErrno(errno);
-    // Directories and pipes are no record files; character devices (/dev/full) pass.
-    struct stat st {};
-    int e = ::fstat(fd, &st) != 0                               ? DosErrorFromErrno(errno)
-            : S_ISDIR(st.st_mode)                               ? int(kDosPathAccess)
-            : (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))      ? int(kDosOk)
-                                                                : int(kDosDeviceUnavailable);
+    int e = RegularFileCheck(fd);
+    // Reads and writes of a regular file never wait anyway; the flag goes for clarity.
+    if (e == kDosOk && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) e = DosErrorFromErrno(errno);
     if (e) {
         ::close(fd);
         return e;
     }
     f.fd = fd;
+    f.path = path;
+    f.created = created;
     return kDosOk;
 }
 
 void DosClose(DosFile& f) {
     if (f.fd >= 0) ::close(f.fd);
-    f.fd = -1;
+    f = DosFile{};
 }
 
 int DosLength(const DosFile& f, std::int64_t& length) {
@@ -158,6 +197,23 @@ int SetLock(const DosFile& f, short type) {
 }  // namespace
 
 int DosLock(const DosFile& f) { return SetLock(f, F_WRLCK); }
+
+int DosTryLock(const DosFile& f, bool& busy) {
+    busy = false;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    while (::fcntl(f.fd, F_SETLK, &l) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) {
+            busy = true;
+            return kDosOk;
+        }
+        if (errno == EINVAL || errno == ENOLCK) return kDosOk;
+        return DosErrorFromErrno(errno);
+    }
+    return kDosOk;
+}
 int DosLockShared(const DosFile& f) { return SetLock(f, F_RDLCK); }
 int DosUnlock(const DosFile& f) { return SetLock(f, F_UNLCK); }
 
@@ -165,6 +221,29 @@ int DosDelete(std::string_view typed) {
     std::string path;
     if (int e = ResolveDosName(typed, path)) return e;
     if (::unlink(path.c_str()) != 0) return DosErrorFromErrno(errno);
+#ifdef __EMSCRIPTEN__
+    WebPersistFiles();
+#endif
+    return kDosOk;
+}
+
+bool DosStillNamed(const DosFile& f) {
+    struct stat held {}, named {};
+    if (::fstat(f.fd, &held) != 0 || held.st_nlink == 0) return false;
+    return ::stat(f.path.c_str(), &named) == 0 && SameFile(held, named);
+}
+
+int DosDeleteIfUnused(const DosFile& f, bool& deleted) {
+    deleted = false;
+    if (!f.created) return kDosOk;
+    struct stat held {}, named {};
+    if (::fstat(f.fd, &held) != 0) return DosErrorFromErrno(errno);
+    // The name itself, not a link that may have been put in its place.
+    if (::lstat(f.path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || !SameFile(held, named) ||
+        held.st_size != 0)
+        return kDosOk;
+    if (::unlink(f.path.c_str()) != 0) return DosErrorFromErrno(errno);
+    deleted = true;
 #ifdef __EMSCRIPTEN__
     WebPersistFiles();
 #endif

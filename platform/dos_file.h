@@ -35,11 +35,16 @@ int ResolveDosName(std::string_view typed, std::string& path, std::string_view d
 
 struct DosFile {
     int fd = -1;
+    std::string path;      // the name it was opened by
+    bool created = false;  // this open made it: only then may the program delete it
 };
 
 enum class OpenMode { ReadOnly, ReadWriteCreate };
 
-// `dir` is the directory the typed id is looked up in.
+// `dir` is the directory the typed id is looked up in. Only regular files open:
+// a FIFO, a device or a directory is refused at once (it would block, never end,
+// or is no file), and a file is made only as a new regular file of that name in
+// `dir`, never through a link.
 int DosOpen(std::string_view typed, OpenMode mode, DosFile& f, std::string_view dir = ".");
 void DosClose(DosFile& f);
 int DosLength(const DosFile& f, std::int64_t& length);
@@ -51,9 +56,18 @@ int DosWriteAt(const DosFile& f, std::int64_t offset, std::span<const std::uint8
 int DosSync(const DosFile& f);
 // Whole-file exclusive lock (waits for other holders), and its release.
 int DosLock(const DosFile& f);
+// The exclusive lock if nobody else holds it; `busy` tells that somebody does.
+int DosTryLock(const DosFile& f, bool& busy);
 // The same lock shared among readers: it waits for a writer and holds writers off.
 int DosLockShared(const DosFile& f);
 int DosUnlock(const DosFile& f);
 int DosDelete(std::string_view typed);
+// True while the file is still the one its name names: another program may have
+// deleted it, or put a new file in its place.
+bool DosStillNamed(const DosFile& f);
+// Deletes the file if this program made it, it is still empty, and its name still
+// names it; `deleted` tells whether it did. Call under the lock, so that another
+// program cannot be filling it meanwhile.
+int DosDeleteIfUnused(const DosFile& f, bool& deleted);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/headless_host.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <stdexcept>
 
@@ -148,6 +150,17 @@ bool HeadlessHost::WaitInput(int timeoutMs) {
         }
         now_ = waitUntil_;
     }
+}
+
+KeyText HeadlessHost::WaitOutside(int timeoutMs) {
+    now_ += std::max(timeoutMs, 0);
+    const timespec nap{0, 1000000};
+    ::nanosleep(&nap, nullptr);
+    if (typeAhead_.empty()) return {};
+    KeyText k = typeAhead_.front();
+    typeAhead_.pop_front();
+    ++keysRead_;
+    return k;
 }
 
 std::int64_t HeadlessHost::TimeOfDayMs() {

@@ -23,6 +23,9 @@ public:
     KeyText PollKey() override;
     bool WaitInput(int timeoutMs) override;
     void DiscardTypeAhead() override { typeAhead_.clear(); }
+    // The virtual clock moves on by timeoutMs; the other program runs in real
+    // time, so a millisecond of it passes too.
+    KeyText WaitOutside(int timeoutMs) override;
     std::int64_t TimeOfDayMs() override;
     void Pause(int ms) override { now_ += ms; }
     void Tone(int freq, int ticks, bool audible) override;

@@ -39,6 +39,11 @@ public:
     virtual bool WaitInput(int timeoutMs) = 0;
     // Drops every key delivered and not yet read.
     virtual void DiscardTypeAhead() = 0;
+    // A wait on something outside the program (another program's lock on a file):
+    // up to timeoutMs, then the first key already typed, or an empty text. Never
+    // spins, and signals are seen as in WaitInput. A headless host's script does
+    // not move on meanwhile: what it types comes when the program asks for keys.
+    virtual KeyText WaitOutside(int timeoutMs) { return WaitInput(timeoutMs) ? PollKey() : KeyText{}; }
 
     // Milliseconds since midnight, local time (virtual in the headless host).
     virtual std::int64_t TimeOfDayMs() = 0;

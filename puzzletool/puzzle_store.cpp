@@ -30,7 +30,11 @@ struct Fd {
     ~Fd() {
         if (fd >= 0) ::close(fd);
     }
-    platform::DosFile Dos() const { return platform::DosFile{fd}; }
+    platform::DosFile Dos() const {
+        platform::DosFile d;
+        d.fd = fd;
+        return d;
+    }
 };
 
 // Only regular files are puzzle files: a pipe or a device would hang or never end.

@@ -10,13 +10,16 @@
 namespace game {
 namespace {
 
+using namespace console;
+
 struct CodeMessage {
     int code;
     std::string_view message;
 };
 
-constexpr std::array<CodeMessage, 10> kMessages = {{
+constexpr std::array<CodeMessage, 11> kMessages = {{
     {kNotQuillFile, "Not Quill File"},
+    {kLockGivenUp, "In use by another program"},
     {platform::kDosBadFileNumber, "Bad file name"},
     {platform::kDosBadFileName, "Bad file name"},
     {platform::kDosTooManyFiles, "Bad file name"},
@@ -29,6 +32,42 @@ constexpr std::array<CodeMessage, 10> kMessages = {{
 }};
 
 constexpr std::string_view kTail = ", Press a key. ESC=Cancel";
+constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+
+static_assert(kLockWaitText.size() <= 39, "row 25 of the 40-column Edition");
+
+std::int64_t SinceMs(Console& c, std::int64_t startMs) {
+    return ((c.host.TimeOfDayMs() - startMs) % kDayMs + kDayMs) % kDayMs;
+}
+
+// Polls the lock on the host's waits rather than blocking in fcntl, which would
+// hold off keys and signals until the other program lets go.
+int TakeLock(Game& g) {
+    Console& c = g.con;
+    bool busy = false;
+    if (int e = TryLockRecordFile(c, busy); e || !busy) return e;
+    const std::int64_t start = c.host.TimeOfDayMs();
+    const int row = GetCursorRow(c), column = GetCursorColumn(c);
+    bool told = false;
+    int code = 0;
+    for (;;) {
+        if (WaitForEscape(c, kLockRetryMs)) {
+            code = kLockGivenUp;
+            break;
+        }
+        if ((code = TryLockRecordFile(c, busy)) != 0 || !busy) break;
+        if (!told && SinceMs(c, start) >= kLockQuietMs) {
+            PutTextAt(c, kBottomRow, 1, kLockWaitText);
+            MoveCursor(c, row, column);
+            told = true;
+        }
+    }
+    if (told) {
+        ClearBottomLine(g);
+        MoveCursor(c, row, column);
+    }
+    return code;
+}
 
 }  // namespace
 
@@ -49,6 +88,8 @@ platform::KeyText ShowFileError(Game& g, int reason) {
     ClearBottomLine(g);
     return key;
 }
+
+bool GivesUp(Game& g, int code) { return code == kLockGivenUp || IsEscape(ShowFileError(g, code)); }
 
 bool IsEscape(const platform::KeyText& key) { return key.size() == 1 && platform::KeyCode(key) == kEscape; }
 
@@ -74,7 +115,7 @@ void RequireTransfer(Game& g, int code, std::string_view what) {
     throw platform::FatalError{"puzzle file " + name + ": cannot " + std::string(what) + ": " + reason};
 }
 
-RecordLock::RecordLock(Game& g) : game(g), code(console::LockRecordFile(g.con)) {}
+RecordLock::RecordLock(Game& g) : game(g), code(TakeLock(g)) {}
 RecordLock::~RecordLock() { Release(); }
 void RecordLock::Release() {
     if (code == 0) console::UnlockRecordFile(game.con);

@@ -10,6 +10,11 @@
 namespace game {
 
 inline constexpr int kEscape = 27;
+// The player gave up waiting for a lock another program held; no error to show.
+inline constexpr int kLockGivenUp = -2;
+inline constexpr std::string_view kLockWaitText = "Puzzle file in use, waiting. ESC=Cancel";
+inline constexpr int kLockQuietMs = 500;  // a wait shorter than this goes unmentioned
+inline constexpr int kLockRetryMs = 100;
 
 // The message of an error code, or of kNotQuillFile.
 std::string FileErrorMessage(int reason);
@@ -17,6 +22,9 @@ std::string FileErrorMessage(int reason);
 // real keyboard (also in demo mode), row 25 blank again. Returns the key.
 platform::KeyText ShowFileError(Game& g, int reason);
 bool IsEscape(const platform::KeyText& key);
+// A failed step the player may retry: true when they give up, by Esc at the
+// error line or already while waiting for the lock.
+bool GivesUp(Game& g, int code);
 
 // Record n of the open file into / out of a record; 0 or an error code.
 int ReadRecordInto(Game& g, int n, Record& r);
@@ -27,7 +35,9 @@ int WriteRecordFrom(Game& g, int n, const Record& r);
 void RequireTransfer(Game& g, int code, std::string_view what);
 
 // The exclusive lock on the open file for one read-modify-write; released on
-// leaving the scope. `code` is 0 when the lock is held.
+// leaving the scope. `code` is 0 when the lock is held. While another program
+// holds it the game waits on the host (keys and signals are seen), says so on
+// row 25 after half a second, and Esc gives up: `code` is then kLockGivenUp.
 struct RecordLock {
     explicit RecordLock(Game& g);
     ~RecordLock();

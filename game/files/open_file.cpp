@@ -36,23 +36,35 @@ std::int64_t LengthOfFile(Game& g) {
     return length;
 }
 
-// An empty file: "Y" makes it a puzzle file, "N" deletes it (false).
-// Another game may have made it meanwhile; what is on disk then wins.
+// An empty file: "Y" makes it a puzzle file, "N" deletes it if this game made
+// it (false). Another game may have the same new file open: it may fill it
+// meanwhile (what is on disk then wins) or refuse it and delete it (the name is
+// then opened again, so that the header does not go into a file nobody can see).
 bool StartNewFile(Game& g, Record& header) {
+    std::string answer;
+    do answer = UpperCase(PromptLine(g, "Start a new file? (Y/N)", 1));
+    while (answer != "Y" && answer != "N");
     for (;;) {
-        const std::string answer = UpperCase(PromptLine(g, "Start a new file? (Y/N)", 1));
-        if (answer != "Y" && answer != "N") continue;
         RecordLock lock(g);
-        RequireTransfer(g, lock.code, "lock it");
-        const bool stillEmpty = LengthOfFile(g) == 0;
-        if (answer == "N") {
-            lock.Release();
+        if (lock.code == kLockGivenUp) {
             CloseRecordFile(g.con);
-            // A file another game has filled in the meantime is not ours to delete.
-            if (stillEmpty) RequireTransfer(g, DeleteFile(g.s.FileName), "delete it");
             return false;
         }
-        if (stillEmpty) {
+        RequireTransfer(g, lock.code, "lock it");
+        if (answer == "N") {
+            // Under the lock, so that no other game is filling it as it goes.
+            bool deleted = false;
+            RequireTransfer(g, DeleteRecordFileIfUnused(g.con, deleted), "delete it");
+            lock.Release();
+            CloseRecordFile(g.con);
+            return false;
+        }
+        if (!RecordFileStillNamed(g.con)) {
+            lock.Release();
+            RequireTransfer(g, OpenRecordFile(g.con, g.s.FileName, kRecordLength), "open it again");
+            continue;
+        }
+        if (LengthOfFile(g) == 0) {
             header = NewHeader();
             RequireTransfer(g, WriteRecordFrom(g, 1, header), "write its header");
             RequireTransfer(g, SyncRecordFile(g.con), "write its header to disk");
@@ -63,10 +75,12 @@ bool StartNewFile(Game& g, Record& header) {
     }
 }
 
-// Finds or makes the player's entry in the header as it is on disk now.
-void SignInPlayer(Game& g) {
+// Finds or makes the player's entry in the header as it is on disk now; false
+// when the player gave up waiting for the lock.
+bool SignInPlayer(Game& g) {
     auto& s = g.s;
     RecordLock lock(g);
+    if (lock.code == kLockGivenUp) return false;
     RequireTransfer(g, lock.code, "lock it");
     Record header{};
     RequireTransfer(g, ReadRecordInto(g, 1, header), "read its header");
@@ -80,6 +94,17 @@ void SignInPlayer(Game& g) {
     s.PlayerSlot = k;
     RequireTransfer(g, WriteRecordFrom(g, 1, header), "write its header");
     RequireTransfer(g, SyncRecordFile(g.con), "write its header to disk");
+    return true;
+}
+
+// Closes the file without writing to it, and takes its FILE line off the screen.
+void ForgetFile(Game& g) {
+    CloseRecordFile(g.con);
+    g.s.FileOpen = false;
+    const int color = g.con.foreground;
+    SetColors(g.con, kMessageColor);
+    PutTextAt(g.con, 19, kStatus.labelColumn, std::string(static_cast<std::size_t>(kStatus.fileLineBlanks), ' '));
+    SetColors(g.con, color);
 }
 
 }  // namespace
@@ -109,7 +134,13 @@ Next OpenPuzzleFile(Game& g) {
     MoveCursor(g.con, s.CursorRow, s.CursorColumn);
     SetColors(g.con, kMessageColor);
     s.FileOpen = true;
-    SignInPlayer(g);
+    if (!SignInPlayer(g)) {
+        ForgetFile(g);
+        DrawReadLabel(g, false);
+        MoveCursor(g.con, s.CursorRow, s.CursorColumn);
+        SetColors(g.con, kMessageColor);
+        return Next::ComposeKey;
+    }
     // Another game may have saved puzzles since the header was first read.
     if (s.RecordCount != 1) DrawReadLabel(g, true);
     MoveCursor(g.con, s.CursorRow, s.CursorColumn);
@@ -134,12 +165,7 @@ void ClosePuzzleFile(Game& g) {
             RequireTransfer(g, SyncRecordFile(g.con), "write its header to disk");
         }
     }
-    CloseRecordFile(g.con);
-    s.FileOpen = false;
-    const int color = g.con.foreground;
-    SetColors(g.con, kMessageColor);
-    PutTextAt(g.con, 19, kStatus.labelColumn, std::string(static_cast<std::size_t>(kStatus.fileLineBlanks), ' '));
-    SetColors(g.con, color);
+    ForgetFile(g);
 }
 
 void ShowFileLine(Game& g) {

@@ -105,7 +105,7 @@ int ClearRecord(Game& g, int n) {
 template <class Transfer>
 bool UntilDone(Game& g, Transfer transfer) {
     for (int code; (code = transfer()) != 0;)
-        if (IsEscape(ShowFileError(g, code))) return false;
+        if (GivesUp(g, code)) return false;
     return true;
 }
 
@@ -157,7 +157,7 @@ Next ReadNextPuzzle(Game& g) {
         code = lock.code ? lock.code : ReadRecordInto(g, s.CurrentRecord, r);
     }
     if (code) {
-        ShowFileError(g, code);
+        if (code != kLockGivenUp) ShowFileError(g, code);
         return Next::Compose;
     }
     LoadPuzzle(g, r);
@@ -203,7 +203,7 @@ Next SavePuzzle(Game& g) {
         // The count in memory follows the header on disk, saved or given up.
         s.RecordCount = countOnDisk;
         if (code == 0) break;
-        if (IsEscape(ShowFileError(g, code))) return Next::Compose;
+        if (GivesUp(g, code)) return Next::Compose;
     }
     // Once the header counts the puzzle, a retry only flushes: it must not append again.
     UntilDone(g, [&] { return SyncRecordFile(g.con); });

@@ -100,7 +100,7 @@ Next FinishPuzzle(Game& g) {
     }
     if (banner == Banner::NoHints) RecordSolve(g);
     for (int row = 19; row <= 22; ++row) BlankLeftLabel(g, row);
-    if (s.RecordCount > 1) DrawReadLabel(g, true);
+    if (ReadOffered(s)) DrawReadLabel(g, true);
     return Next::Finished;
 }
 

@@ -96,16 +96,29 @@ expect_row d80b 1 6 "$(printf '%-80s' "FORTY SAYS HI")"
 # Each player's progress is in the header: e80 at record 4, e40 at record 3.
 [[ $(bytes CROSS 3 10) == $(hex "E80")0400$(hex "E40")0300 ]] || fail "player table $(bytes CROSS 3 10)"
 
-# 4. A file id that links to /dev/full: the open succeeds, the header write fails.
-ln -s /dev/full FULL
+# 4. A header that cannot be written: the file size limit lets nothing be
+#    written (SIGXFSZ ignored, so the write fails as a full disk does). Standard
+#    error goes through a pipe, which the limit does not cover.
+cat > limited <<'SH'
+#!/bin/sh
+ulimit -f 0
+trap '' XFSZ
+exec "$@"
+SH
+chmod +x limited
 printf 'key F4\ntype full\nkey Enter\ntype y\nkey Enter\n' > sfull
 status=0
-"$q80" --headless sfull --dump dfull 2> err || status=$?
+{ ./limited "$q80" --headless sfull 2>&1 >/dev/null | cat > err; } || status=$?
 [[ $status -eq 1 ]] || fail "exit status $status after a failed header write"
 grep -q "Disk Full" err || fail "standard error does not name the failure: $(cat err)"
+rm -f FULL
 
 # 5. The same in a real terminal (tmux): the terminal is given back before the message.
-start_watched 80 sh -c 'exec "$0" 2> tty-err' "$q80"
+# Standard error through a FIFO, read by cat from outside the limit.
+mkfifo errpipe
+cat errpipe > tty-err &
+err_reader=$!
+start_watched 80 sh -c 'exec ./limited "$0" 2> errpipe' "$q80"
 # Past a title screen, if there is one.
 past_title() {
     on_screen "ENTER MESSAGE OR CRYPTOGRAM" && return 0
@@ -120,6 +133,7 @@ keys Enter
 wait_for "Start a new file? (Y/N)"
 keys y Enter
 check_end 1 "a failed header write in a terminal"
+wait "$err_reader"
 tty_err=$(cat tty-err 2>/dev/null || true)
 grep -q "Disk Full" <<<"$tty_err" || fail "terminal run: standard error says '$tty_err'"
 [[ $(tm display -p -t qr '#{alternate_on}') == 0 ]] || fail "still on the alternate screen"

@@ -1,8 +1,12 @@
 // FILE: new, refused, foreign and existing files, the player table, errors.
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
+
 #include "console/console.h"
 #include "files_fixture.h"
+#include "watched_host.h"
 #include "game/files/file_access.h"
 #include "game/files/puzzle_file.h"
 #include "game/frame.h"
@@ -206,14 +210,181 @@ TEST(FileCommand, DirectoryNameIsReportedAndNothingIsMade) {
 
 TEST(FileCommand, HeaderWriteFailingAfterOpenEndsTheGameNamingTheFailure) {
     TempDir dir;
-    std::filesystem::create_symlink("/dev/full", "FULL");
     FileRun r("type full\nkey Enter\ntype y\nkey Enter\n");
+    r.b.g.con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)].push_back(61);
     try {
         r.Open();
         FAIL() << "the game went on";
     } catch (const platform::FatalError& e) {
         EXPECT_NE(e.message.find("FULL"), std::string::npos) << e.message;
         EXPECT_NE(e.message.find("Disk Full"), std::string::npos) << e.message;
+    }
+}
+
+// A pipe would hold the game in its open, /dev/zero would end it at the first
+// READ, /dev/full at the header: none is a puzzle file, and FILE says so at once.
+TEST(FileCommand, FilesThatAreNoFilesAreRefusedAsUnusableDevices) {
+    const struct {
+        const char* kind;
+        void (*make)();
+    } cases[] = {
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("DEV", 0600), 0); }},
+        {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "DEV"); }},
+        {"a link to /dev/full", [] { std::filesystem::create_symlink("/dev/full", "DEV"); }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        c.make();
+        FileRun r("type dev\nkey Enter\nkey Esc\n");
+        ASSERT_TRUE(r.Open()) << c.kind;
+        EXPECT_FALSE(r.s().FileOpen) << c.kind;
+        EXPECT_FALSE(console::RecordFileOpen(r.b.g.con)) << c.kind;
+        EXPECT_EQ(r.b.host.Tones(), "800 4\n") << c.kind;
+        FileRun shown("type dev\nkey Enter\n");
+        ASSERT_FALSE(shown.Open()) << c.kind;
+        EXPECT_EQ(shown.Row25(), Shown("Device Unavail")) << c.kind;
+    }
+}
+
+// A dangling link in the play directory: FILE makes nothing where it points, and
+// the link stays as it was.
+TEST(FileCommand, NewFileIsNeverMadeThroughADanglingLink) {
+    TempDir dir;
+    std::filesystem::create_directory("away");
+    const auto target = dir.path / "away" / "T.DAT";
+    std::filesystem::create_symlink(target, "P.DAT");
+    FileRun r("type p.dat\nkey Enter\n");
+    ASSERT_FALSE(r.Open()) << "waiting for the key of the error line";
+    EXPECT_EQ(r.Row25(), Shown("Error 75 "));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+    EXPECT_TRUE(std::filesystem::is_symlink("P.DAT"));
+}
+
+// Two games on one new file: what the other game does while this one asks
+// "Start a new file?", and what this one's answer must leave on disk.
+struct SharedNewFile {
+    explicit SharedNewFile(const std::string& answer)
+        : host("type shared\nkey Enter\ntype " + answer + "\nkey Enter\ntype bb\nkey Enter\ntype KEPT\nkey Enter\n"),
+          g(host) {
+        game::StartUp(g);
+        game::EnterComposeMode(g);
+    }
+    // Runs FILE with `meanwhile` done just before the answer is read.
+    void Open(const std::function<void()>& meanwhile) {
+        constexpr int kKeysBeforeAnswer = 7;  // "shared" and Enter
+        host.onLook = [&, done = false](gametest::WatchedHost& h) mutable {
+            if (!done && h.inner.KeysRead() == kKeysBeforeAnswer) {
+                done = true;
+                meanwhile();
+            }
+        };
+        game::OpenPuzzleFile(g);
+        host.onLook = nullptr;
+    }
+    gametest::WatchedHost host;
+    game::Game g;
+};
+
+TEST(FileCommand, YesAfterAnotherGameDeletedTheNewFileOpensTheNameAgain) {
+    const struct {
+        const char* meanwhile;
+        void (*act)();
+        int puzzlesBefore;
+    } cases[] = {
+        {"the other game refused it", [] { std::filesystem::remove("SHARED"); }, 0},
+        {"a third game made it again, with a puzzle",
+         [] {
+             std::filesystem::remove("SHARED");
+             WriteBytes("SHARED", PuzzleFile({{}}));
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes("SHARED", {});  // as the other game made it: empty, awaiting its answer
+        SharedNewFile b("y");
+        b.Open(c.act);
+        ASSERT_TRUE(b.g.s.FileOpen) << c.meanwhile;
+        b.g.msg[6] = gametest::Line("SAVED BY B");
+        EXPECT_EQ(game::SavePuzzle(b.g), game::Next::Compose) << c.meanwhile;
+        // What B wrote is in the file that the name names.
+        const Bytes file = ReadBytes("SHARED");
+        ASSERT_EQ(file.size(), static_cast<std::size_t>(c.puzzlesBefore + 2) * game::kRecordLength) << c.meanwhile;
+        const game::Record header = RecordAt(file, 1);
+        EXPECT_TRUE(game::IsPuzzleHeader(header)) << c.meanwhile;
+        EXPECT_EQ(game::GetInt(header, game::kRecordCountField), c.puzzlesBefore + 2) << c.meanwhile;
+        EXPECT_EQ(game::GetText(header, game::PlayerInitialsField(0)), "BB ") << c.meanwhile;
+        EXPECT_EQ(game::GetText(RecordAt(file, c.puzzlesBefore + 2), game::kTitleField).substr(0, 4), "KEPT")
+            << c.meanwhile;
+    }
+}
+
+TEST(FileCommand, NoDeletesOnlyTheEmptyFileThisGameMade) {
+    const Bytes header = PuzzleFile({});
+    const struct {
+        const char* meanwhile;
+        bool madeHere;
+        std::function<void()> act;
+        std::optional<Bytes> left;  // what the name holds afterwards; nothing if it is gone
+    } cases[] = {
+        {"nothing", true, [] {}, std::nullopt},
+        {"the other game answered Y", true, [&] { WriteBytes("SHARED", header); }, header},
+        {"the other game refused it and a third made it anew", true,
+         [] {
+             std::filesystem::remove("SHARED");
+             WriteBytes("SHARED", {});
+         },
+         Bytes{}},
+        {"nothing, but the empty file was there before", false, [] {}, Bytes{}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        if (!c.madeHere) WriteBytes("SHARED", {});
+        SharedNewFile a("n");
+        a.Open(c.act);
+        EXPECT_FALSE(a.g.s.FileOpen) << c.meanwhile;
+        const bool exists = std::filesystem::exists("SHARED");
+        EXPECT_EQ(exists, c.left.has_value()) << c.meanwhile;
+        if (exists && c.left) {
+            EXPECT_EQ(ReadBytes("SHARED"), *c.left) << c.meanwhile;
+        }
+    }
+}
+
+// The READ label offers READ: it goes when the file that had puzzles is closed by
+// a FILE that then opens none, and no later screen brings it back.
+TEST(FileCommand, ReadLabelOnlyWhileAFileWithPuzzlesIsOpen) {
+    const struct {
+        const char* how;
+        const char* keys;
+    } declines[] = {
+        {"a new file refused", "key F4\ntype none\nkey Enter\ntype n\nkey Enter\n"},
+        {"an error given up", "key F4\ntype bad*\nkey Enter\nkey Esc\n"},
+    };
+    const std::string label = k80 ? "<- READ" : "READ";
+    const std::string blank(label.size(), ' ');
+    auto labelIn = [&](const std::string& dump) {
+        // Row 22 of a dump: after the header line and 21 rows.
+        std::size_t at = 0;
+        for (int i = 0; i < 22; ++i) at = dump.find('\n', at) + 1;
+        const std::string row = dump.substr(at, dump.find('\n', at) - at);
+        // Rows are UTF-8: the frame's bars before the label take several bytes each.
+        return row.find(label) != std::string::npos;
+    };
+    for (const auto& d : declines) {
+        TempDir dir;
+        WriteBytes("PUZ", PuzzleFile({{}, {}}));
+        // Compose mode with the file, the file closed, a message solved at once
+        // (no letters in it), and compose mode again.
+        auto h = gametest::Play(OpenKeys("puz", "abc") + "dump\n" + d.keys + "type 123\nkey F5\ndump\nkey F2\ndump\n");
+        const std::string& dumps = h->Dumps();
+        std::vector<std::string> each;
+        for (std::size_t at = 0; (at = dumps.find("screen ", at)) != std::string::npos; ++at)
+            each.push_back(dumps.substr(at, dumps.find("screen ", at + 1) - at));
+        ASSERT_GE(each.size(), 3u) << d.how;
+        EXPECT_TRUE(labelIn(each[0])) << d.how << ": with the file open";
+        EXPECT_FALSE(labelIn(each[1])) << d.how << ": the finished puzzle";
+        EXPECT_FALSE(labelIn(each[2])) << d.how << ": compose mode again";
     }
 }
 

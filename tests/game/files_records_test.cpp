@@ -1,15 +1,20 @@
 // READ, the recorded solves, SAVE, clearing the scores and closing.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 
 #include "console/console.h"
 #include "files_fixture.h"
 #include "game/compose/encoder.h"
+#include "game/files/file_access.h"
 #include "game/files/puzzle_file.h"
 #include "game/frame.h"
+#include "platform/key_names.h"
 #include "platform/program.h"
+#include "watched_host.h"
 
 using namespace filestest;
 using game::Next;
@@ -398,6 +403,109 @@ TEST(SaveCommand, TwoProcessesSavingAtOnceLoseNothing) {
     const std::string players =
         game::GetText(header, game::PlayerInitialsField(0)) + game::GetText(header, game::PlayerInitialsField(1));
     EXPECT_TRUE(players == "AAABBB" || players == "BBBAAA") << players;
+}
+
+// The lock on the file held by an open file description of this test: it
+// conflicts with the game's lock as another program's would.
+struct ForeignLock {
+    explicit ForeignLock(const char* name) : fd(::open(name, O_RDWR)) {
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+    }
+    ~ForeignLock() { Release(); }
+    void Release() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    int fd;
+    bool held;
+};
+
+// A game with PUZ open on a watched host; `more` feeds the prompts after FILE.
+struct WatchedSession {
+    explicit WatchedSession(const std::string& more) : host("type puz\nkey Enter\ntype abc\nkey Enter\n" + more), g(host) {
+        game::StartUp(g);
+        game::EnterComposeMode(g);
+        game::OpenPuzzleFile(g);
+    }
+    gametest::WatchedHost host;
+    game::Game g;
+};
+
+// SAVE while another program holds the lock for 1.5 s: the game waits on the
+// virtual clock, says so on row 25 from half a second on, saves once the lock
+// is free, clears row 25 and keeps a key typed meanwhile.
+TEST(FileLock, SaveWaitsForAnotherHolderAndSaysSoAfterHalfASecond) {
+    TempDir dir;
+    WriteBytes("PUZ", PuzzleFile({}));
+    WatchedSession t("type T1\nkey Enter F7\n");
+    ForeignLock other("PUZ");
+    ASSERT_TRUE(other.held);
+    const std::int64_t start = t.host.inner.NowMs();
+    std::string text(game::kLockWaitText);
+    text.resize(game::W - 1, ' ');
+    int quiet = 0, told = 0;
+    t.host.onLook = [&](gametest::WatchedHost& h) {
+        if (!h.outside || other.fd < 0) return;
+        const std::int64_t waited = h.inner.NowMs() - start;
+        const bool shown = Text(h, 25, 1, game::W - 1) == text;
+        if (waited < game::kLockQuietMs) {
+            quiet += !shown;
+            EXPECT_FALSE(shown) << "told already at " << waited << " ms";
+        } else {
+            told += shown;
+            EXPECT_TRUE(shown) << "not told at " << waited << " ms";
+        }
+        if (waited >= 1500) other.Release();
+    };
+    EXPECT_EQ(game::SavePuzzle(t.g), Next::Compose);
+    EXPECT_GT(quiet, 0);
+    EXPECT_GT(told, 0);
+    EXPECT_GE(t.host.inner.NowMs() - start, 1500);
+    EXPECT_EQ(Text(t.host, 25, 1, game::W - 1), std::string(game::W - 1, ' '));
+    const Bytes file = ReadBytes("PUZ");
+    EXPECT_EQ(file.size(), 2u * game::kRecordLength);
+    EXPECT_EQ(game::GetText(RecordAt(file, 2), game::kTitleField).substr(0, 3), "T1 ");
+    EXPECT_EQ(console::PollKey(t.g.con), platform::ExtendedKey(platform::kScanF7)) << "the key typed meanwhile";
+    EXPECT_EQ(t.host.inner.Tones(), "") << "no error line";
+}
+
+// Esc while the lock is held elsewhere gives up as Esc at a file error does, with
+// no error line: each command ends as it would, the file untouched.
+TEST(FileLock, EscGivesUpTheWaitOfEachCommand) {
+    const Bytes start = PuzzleFile({Typed("A", "ONE")}, {{"ABC", 1}});
+    const struct {
+        const char* command;
+        const char* keys;
+        std::function<Next(game::Game&)> run;
+        Next after;
+    } cases[] = {
+        {"SAVE", "type T1\nkey Enter Esc\n", game::SavePuzzle, Next::Compose},
+        {"READ", "key Esc\n", game::ReadNextPuzzle, Next::Compose},
+        {"clearing the scores", "key Esc\n", game::ClearScores, Next::ComposeKey},
+        {"FILE", "key F4\ntype puz\nkey Enter\ntype xyz\nkey Enter Esc\n", game::ComposeKey, Next::ComposeKey},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes("PUZ", start);
+        WatchedSession t(c.keys);
+        // FILE closes the open file first, which would wait too.
+        if (std::string(c.command) == "FILE") game::ClosePuzzleFile(t.g);
+        ForeignLock other("PUZ");
+        ASSERT_TRUE(other.held);
+        // The Esc is typed before the wait: a wait on another program does not
+        // move the script on.
+        console::WaitForInput(t.g.con, 0);
+        EXPECT_EQ(c.run(t.g), c.after) << c.command;
+        EXPECT_EQ(ReadBytes("PUZ"), start) << c.command;
+        if (std::string(c.command) == "FILE") {
+            EXPECT_FALSE(t.g.s.FileOpen) << "no file open after giving up";
+        }
+        EXPECT_EQ(t.host.inner.Tones(), "") << c.command << ": no error line";
+        EXPECT_EQ(Text(t.host, 25, 1, game::W - 1), std::string(game::W - 1, ' ')) << c.command;
+    }
 }
 
 TEST(ClearScores, EveryRecordLosesItsFiguresAndTheTableEmpties) {

@@ -136,6 +136,7 @@ TEST(SolveCompletion, FinishedStateTakesOnlyTheCompletionKeys) {
 
 TEST(SolveCompletion, ReadLabelReturnsWhenTheFileHoldsPuzzles) {
     auto r = Compose({}, "");
+    r->b.g.s.FileOpen = true;
     r->b.g.s.RecordCount = 3;
     r->b.g.s.CipherKey = kShiftKey;
     Drive(r->b.g, game::EncodeMessage(r->b.g));

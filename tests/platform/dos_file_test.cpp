@@ -74,13 +74,121 @@ TEST(DosFiles, ReadBeyondTheEndIsZeroAndRealFaultsAreCodes) {
     EXPECT_EQ(platform::DosUnlock(f), 0);
     platform::DosClose(f);
 
-    fs::create_directory("folder");
-    EXPECT_EQ(platform::DosOpen("FOLDER", platform::OpenMode::ReadWriteCreate, f), platform::kDosPathAccess);
-    fs::create_symlink("/dev/full", "full.dat");
-    ASSERT_EQ(platform::DosOpen("full.dat", platform::OpenMode::ReadWriteCreate, f), 0);
-    EXPECT_EQ(platform::DosWriteAt(f, 0, data), platform::kDosDiskFull);
-    platform::DosClose(f);
     EXPECT_EQ(platform::DosOpen("missing", platform::OpenMode::ReadOnly, f), platform::kDosFileNotFound);
+}
+
+// Only regular files open, in both modes, and at once: a FIFO would block the
+// open, a device would never end (/dev/zero) or fail every write (/dev/full).
+TEST(DosFiles, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    TempDir t;
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    fs::create_symlink("/dev/zero", "zero");
+    fs::create_symlink("/dev/full", "full");
+    fs::create_directory("folder");
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {{"pipe", platform::kDosDeviceUnavailable},
+                 {"zero", platform::kDosDeviceUnavailable},
+                 {"full", platform::kDosDeviceUnavailable},
+                 {"FOLDER", platform::kDosPathAccess}};
+    for (const auto& c : cases)
+        for (auto mode : {platform::OpenMode::ReadOnly, platform::OpenMode::ReadWriteCreate}) {
+            platform::DosFile f;
+            EXPECT_EQ(platform::DosOpen(c.name, mode, f), c.code) << c.name;
+            EXPECT_EQ(f.fd, -1) << c.name;
+        }
+    // A link to a regular file is the file: players may keep their puzzles elsewhere.
+    std::ofstream("real.dat") << "abc";
+    fs::create_symlink("real.dat", "linked");
+    platform::DosFile f;
+    ASSERT_EQ(platform::DosOpen("linked", platform::OpenMode::ReadWriteCreate, f), 0);
+    EXPECT_FALSE(f.created);
+    std::int64_t len = 0;
+    EXPECT_EQ(platform::DosLength(f, len), 0);
+    EXPECT_EQ(len, 3);
+    EXPECT_EQ(::fcntl(f.fd, F_GETFL) & O_NONBLOCK, 0) << "the open is blocking again";
+    platform::DosClose(f);
+}
+
+// A new file is made only as a new regular file of that name in the directory:
+// a dangling link is refused, and nothing appears where it points.
+TEST(DosFiles, NewFilesAreNeverMadeThroughALink) {
+    TempDir t;
+    fs::create_directory("away");
+    const fs::path target = t.path / "away" / "TARGET";
+    fs::create_symlink(target, "P.DAT");
+    platform::DosFile f;
+    EXPECT_EQ(platform::DosOpen("p.dat", platform::OpenMode::ReadWriteCreate, f), platform::kDosPathAccess);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_TRUE(fs::is_symlink("P.DAT"));
+
+    ASSERT_EQ(platform::DosOpen("NEW.DAT", platform::OpenMode::ReadWriteCreate, f), 0);
+    EXPECT_TRUE(f.created);
+    platform::DosClose(f);
+    ASSERT_EQ(platform::DosOpen("NEW.DAT", platform::OpenMode::ReadWriteCreate, f), 0);
+    EXPECT_FALSE(f.created) << "the second open found it";
+    platform::DosClose(f);
+}
+
+// What another program may do to a new file between its making and its refusal,
+// and whether the refusal may then delete what the name names.
+TEST(DosFiles, OnlyTheEmptyFileThisProgramMadeIsDeleted) {
+    const struct {
+        const char* meanwhile;
+        void (*act)();
+        bool stillNamed, deleted, nameRemains;
+    } cases[] = {
+        {"nothing", [] {}, true, true, false},
+        {"filled it", [] { std::ofstream("NEW.DAT", std::ios::app) << "header"; }, true, false, true},
+        {"deleted it", [] { fs::remove("NEW.DAT"); }, false, false, false},
+        {"made a new one", [] { fs::remove("NEW.DAT"); std::ofstream("NEW.DAT"); }, false, false, true},
+        {"put a link there", [] { fs::remove("NEW.DAT"); fs::create_symlink("other", "NEW.DAT"); }, false, false,
+         true},
+    };
+    for (const auto& c : cases) {
+        TempDir t;
+        std::ofstream("other");
+        platform::DosFile f;
+        ASSERT_EQ(platform::DosOpen("NEW.DAT", platform::OpenMode::ReadWriteCreate, f), 0);
+        c.act();
+        EXPECT_EQ(platform::DosStillNamed(f), c.stillNamed) << c.meanwhile;
+        bool deleted = true;
+        EXPECT_EQ(platform::DosDeleteIfUnused(f, deleted), 0) << c.meanwhile;
+        EXPECT_EQ(deleted, c.deleted) << c.meanwhile;
+        EXPECT_EQ(fs::exists(fs::symlink_status("NEW.DAT")), c.nameRemains) << c.meanwhile;
+        platform::DosClose(f);
+    }
+    // An empty file that was there before is not this program's to delete.
+    TempDir t;
+    std::ofstream("OLD.DAT");
+    platform::DosFile f;
+    ASSERT_EQ(platform::DosOpen("OLD.DAT", platform::OpenMode::ReadWriteCreate, f), 0);
+    bool deleted = true;
+    EXPECT_EQ(platform::DosDeleteIfUnused(f, deleted), 0);
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(fs::exists("OLD.DAT"));
+    platform::DosClose(f);
+}
+
+// The lock is tried, never waited for: a holder elsewhere (an open file
+// description's lock conflicts even within this process) makes it busy.
+TEST(DosFiles, TryLockTellsThatAnotherHolderHasIt) {
+    TempDir t;
+    platform::DosFile f;
+    ASSERT_EQ(platform::DosOpen("rec.dat", platform::OpenMode::ReadWriteCreate, f), 0);
+    const int other = ::open("rec.dat", O_RDWR);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &l), 0);
+    bool busy = false;
+    EXPECT_EQ(platform::DosTryLock(f, busy), 0);
+    EXPECT_TRUE(busy);
+    ::close(other);
+    EXPECT_EQ(platform::DosTryLock(f, busy), 0);
+    EXPECT_FALSE(busy);
+    platform::DosClose(f);
 }
 
 }  // namespace

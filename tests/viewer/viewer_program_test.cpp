@@ -1,6 +1,8 @@
 // The whole program on a headless host: the command line, missing files, keys end to end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -96,6 +98,41 @@ TEST(Pagelamp, AMissingVolumeOrLookupTableIsAskedForUntilItIsThere) {
 
         RunResult broken = RunPagelamp({doc.Path()}, "key code:3\n");
         EXPECT_EQ(broken.status, viewer::kBreakStatus) << "the break key ends the prompt";
+    }
+}
+
+// A pipe would hold the viewer in its open for good, whatever signal came; a
+// device such as /dev/zero never ends. Neither is a document file: each is taken
+// as missing, with the prompt or message a missing file gets.
+TEST(Pagelamp, FilesThatAreNoFilesAreTakenAsMissing) {
+    const struct {
+        const char* kind;
+        void (*make)(const std::filesystem::path&);
+    } kinds[] = {
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& k : kinds) {
+        for (std::string ext : {"CON", "DCA", "LUT", "DCB"}) {
+            Doc doc;
+            const auto file = doc.dir.path() / ("DOC." + ext);
+            std::filesystem::remove(file);
+            k.make(file);
+            if (ext == "CON") {
+                RunResult r = RunPagelamp({doc.Path()}, "");
+                EXPECT_EQ(r.status, 1) << k.kind;
+                EXPECT_EQ(r.consoleOut, kNoContents) << k.kind;
+            } else if (ext == "DCB") {
+                // Topic Three is on volume B: Enter at the diskette prompt leaves it up.
+                RunResult r = RunPagelamp({doc.Path()}, "key Down\nkey Down\nkey Enter\nkey Enter\n");
+                EXPECT_NE(r.lastScreen.find("Insert Diskette B"), std::string::npos) << k.kind;
+            } else {
+                RunResult r = RunPagelamp({doc.Path()}, "key Enter\n");
+                EXPECT_EQ(r.status, -1) << k.kind << " " << ext << ": still asking when the keys ran out";
+                const std::string prompt = "DOC     " + ext + " not found.  Press any key when corrected.";
+                EXPECT_EQ(ScreenRow(r.lastScreen, 2), prompt + std::string(80 - prompt.size(), ' ')) << k.kind;
+            }
+        }
     }
 }
 
