@@ -106,9 +106,9 @@ TEST(DemoPlayback, ComposeKeysActAndTheLoopKeepsTheText) {
 // The greeting encoded with the shift key, waiting for its first solve key, with
 // `script` as the demo.
 struct DemoSolve {
-    explicit DemoSolve(const Bytes& script) {
+    explicit DemoSolve(const Bytes& script, const std::string& keyboard = "wait 1000\n") {
         WriteBytes(kScript, script);
-        run = solvetest::Compose(solvetest::kHello, "wait 1000\n");
+        run = solvetest::Compose(solvetest::kHello, keyboard);
         g().s.CipherKey = solvetest::kShiftKey;
         g().s.DemoMode = true;
         EXPECT_EQ(console::OpenScriptFile(g().con, kScript), 0);
@@ -272,6 +272,18 @@ TEST(DemoRecording, PlaybackOfARecordingEndsOnTheSameScreen) {
     auto cells = [](const std::string& dump) { return dump.substr(dump.find('\n')); };
     EXPECT_EQ(cells(platform::DumpScreen(host.screen)), cells(played));
     EXPECT_EQ(host.KeysRead(), 0);
+}
+
+TEST(DemoPlayback, PrinterPromptTakesTheRealKeyAndPlaybackGoesOn) {
+    // PRINT to a printer that refuses: the prompt waits for the real keyboard, whose
+    // Esc gives up printing; the demo then goes on with its next key.
+    DemoSolve d({0, platform::kScanF9, 'H'}, "printer offline\nwait 1\nkey Esc\nwait 1000\n");
+    d.SolveKey();
+    EXPECT_TRUE(d.g().s.DemoMode);
+    EXPECT_EQ(d.host().KeysRead(), 1);  // Esc, and only Esc, from the keyboard
+    EXPECT_EQ(d.host().PrintJobs(), 0);
+    d.SolveKey();
+    EXPECT_EQ(Text(d.host(), 5, 1, 1), "H");
 }
 
 // The shipped script, found with the shipped data, plays its rounds through
