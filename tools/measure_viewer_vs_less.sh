@@ -14,38 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work" <<'PY'
-import random
-import sys
-work = sys.argv[1]
-size = 16 * 1024 * 1024
-rng = random.Random(12)
-words = ("the of and to in is that for it as with was on be by this are from at or an which "
-         "have not but all were when there can more one will their if each about out many "
-         "then them these some would other into has two time could people my than first "
-         "water been call who its now find long down day did get come made may part over "
-         "terminal screen volume cipher letter heading topic window keyboard printer").split()
-# Prose wrapped at 20 to 39 columns, an empty line between paragraphs.
-lines = [b"Benchmark volume~\r\n"]
-total = len(lines[0])
-while total < size - 64:
-    width = rng.randint(20, 39)
-    line = rng.choice(words)
-    while True:
-        w = rng.choice(words)
-        if len(line) + 1 + len(w) > width:
-            break
-        line += " " + w
-    out = (line.encode() + b"\r\n") if rng.randrange(9) else b"\r\n"
-    lines.append(out)
-    total += len(out)
-with open(f"{work}/BIG.DCA", "wb") as f:
-    f.write(b"".join(lines) + b"\x1a")
-with open(f"{work}/BIG.CON", "wb") as f:
-    f.write(b"Benchmark volume ...... 1\r\n\x1a")
-with open(f"{work}/BIG.LUT", "wb") as f:
-    f.write(b"\0\0\0\0A\0\0\0")
-PY
+python3 "$here/bench_volume.py" "$work"
 echo "volume: $(stat -c %s "$work/BIG.DCA") bytes of varied lines, 80 x 25 terminal"
 pagelamp() {  # extra arguments: Enter opens the topic; Esc to the list, Esc to leave
   python3 "$here/pty_page_bench.py" pagelamp '\x07' '\r' '\x1b\x1b' "$@" -- "$build/viewer/pagelamp" "$work/BIG"
