@@ -75,13 +75,17 @@ def main():
 
     def press(key):
         os.write(fd, key)
-        while not drain(0.5):
-            os.write(fd, key)  # a key typed too early was dropped: press it again
+        for _ in range(60):
+            if drain(0.5):
+                return
+            # A key typed before the pager was ready was dropped (the set-up bytes
+            # can come well before the first screen): press it again.
+            os.write(fd, key)
+        sys.exit(f"{name}: no answer to {key!r} in 30 s")
 
     drain(5.0)  # the first screen
     for k in start_keys:
-        os.write(fd, bytes([k]))
-        drain(5.0)
+        press(bytes([k]))
     started, cpu_before, written_before, steps = time.monotonic(), cpu_seconds(pid), written, 0
     if lines:
         for steps in range(1, lines + 1):
