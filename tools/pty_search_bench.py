@@ -61,7 +61,16 @@ def main():
         return out
 
     drain(5.0)  # the first screen
-    for k in start_keys + search_keys:
+    for k in start_keys:
+        # A key typed before the pager reads keys is dropped (the set-up bytes can
+        # come well before the first screen): pressed again until something answers.
+        for _ in range(60):
+            os.write(fd, bytes([k]))
+            if drain(0.5):
+                break
+        else:
+            sys.exit(f"{name}: no answer to the start keys")
+    for k in search_keys:
         os.write(fd, bytes([k]))
         drain(5.0)
     cpu_before = cpu_seconds(pid)
