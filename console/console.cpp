@@ -161,7 +161,7 @@ void PlayTone(Console& c, int frequency, int ticks, bool audibleOnTerminal) {
     std::int64_t left = c.toneEndMs - now;
     if (left < -kDayMs / 2) left += kDayMs;  // the clock passed midnight
     if (left > 0 && left <= TicksToMs(255)) {
-        c.host.Pause(static_cast<int>(left));
+        c.host.AwaitTone(static_cast<int>(left));
         now = c.host.TimeOfDayMs();
     }
     c.host.Tone(frequency, ticks, audibleOnTerminal);

@@ -90,7 +90,7 @@ void HideSoftKeyLine(Console& c);
 void DisableBreakKey(Console& c);
 
 // Sound, time, chance.
-inline constexpr double kTicksPerSecond = 18.2;
+inline constexpr double kTicksPerSecond = platform::kToneTicksPerSecond;
 void PlayTone(Console& c, int frequency, int ticks, bool audibleOnTerminal = true);
 void Beep(Console& c);
 std::string TimeOfDay(Console& c);

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The speaker's tones last whole ticks of the PC's clock.
+inline constexpr double kToneTicksPerSecond = 18.2;
+
 // A key text: empty (no key), one character, or NUL followed by a scan code.
 using KeyText = std::string;
 
@@ -53,6 +56,11 @@ public:
     // A tone of `freq` Hz for `ticks` clock ticks of 1/18.2 s; 0 ticks silences.
     // `audible`: false for the clock's click, which a terminal does not sound.
     virtual void Tone(int freq, int ticks, bool audible) = 0;
+    // Waits while the last tone still sounds for `ms` more, so that the next one
+    // follows it as on the PC's speaker (headless: virtual time passes). A
+    // terminal's bell has no length: there nothing waits, tones that would overlap
+    // merge into one ring, and the program keeps up with the keyboard.
+    virtual void AwaitTone(int ms) { Pause(ms); }
 
     // Printing. Everything a program prints from its first PrintWrite to PrintEnd
     // is one job, one printout, handed over whole: one `lp` job, or one append to

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,12 @@
 
 namespace platform {
 namespace {
+
+// A write that meets a closed pipe or the file-size limit (`ulimit -f`) fails
+// with EPIPE or EFBIG and is reported like any failed write ("Disk Full" for a
+// SAVE), instead of ending the program with the terminal raw. Child processes
+// (the print command) start with the default actions again.
+constexpr int kWriteFailureSignals[] = {SIGPIPE, SIGXFSZ};
 
 struct Options {
     std::optional<std::string> headless, dump, tones, printer, record;
@@ -205,6 +212,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         std::cout << info.name << " " << info.version << "\n";
         return 0;
     }
+    for (int sig : kWriteFailureSignals) ::signal(sig, SIG_IGN);
     if (o.record) {
         // Opened before anything else happens, so that a file that cannot be
         // written is told at once, before the terminal is taken.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,47 +20,25 @@
 #include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/render.h"
+#include "platform/terminal_modes.h"
 
 namespace platform {
 namespace {
 
-// ---- Set-up and restore: one comment per sequence -------------------------------
-
-constexpr std::string_view kEnterBytes =
-    "\033[?1049h"  // alternate screen
-    "\033[?7l"     // no autowrap: the bottom-right cell never scrolls
-    "\033[?25l"    // cursor hidden until the program shows it
-    "\033[?1036h"  // xterm: Alt sends ESC + key
-    "\033[?1l"     // cursor keys in normal mode
-    "\033>"        // no application keypad
-    "\033[?1000l"  // no mouse reporting
-    "\033[?2004l"; // no bracketed paste: a paste arrives as typed keys
-
-constexpr std::string_view kLeaveBytes =
-    "\033[?2026l"  // end a synchronized update that a cut-off frame began
-    "\033[r"       // no scroll region
-    "\033[0m"      // default attributes
-    "\033[?25h"    // cursor shown
-    "\033[0 q"     // the terminal's own cursor shape
-    "\033[?7h"     // autowrap back on
-    "\033[?1036l"  // Alt as the terminal had it
-    "\033[?1049l"; // main screen
-
-// The Linux console knows neither DECSCUSR nor an alternate screen.
-constexpr std::string_view kLeaveLinuxBytes =
-    "\033[r"       // no scroll region
-    "\033[0m"      // default attributes
-    "\033[?25h"    // cursor shown
-    "\033[?0c"     // default cursor shape
-    "\033[?7h"     // autowrap back on
-    "\033[H\033[2J";  // no alternate screen to leave: clear what the program drew
-
 // ---- What signal handlers may touch -----------------------------------------------
+
+constexpr std::size_t kRestoreRoom = 128;
+constexpr bool LeaveBytesFit() {
+    for (const auto& m : kTerminalModes)
+        if (m.leave.size() > kRestoreRoom) return false;
+    return true;
+}
+static_assert(LeaveBytesFit());
 
 struct SignalState {
     int ttyIn = -1, ttyOut = -1;
     termios saved{};
-    std::array<char, 128> restore{};
+    std::array<char, kRestoreRoom> restore{};  // the leave bytes of this terminal's kind
     std::size_t restoreLength = 0;
     int wakeRead = -1, wakeWrite = -1;  // the self-pipe
     volatile sig_atomic_t active = 0;   // raw mode and our screen are in force
@@ -67,9 +46,40 @@ struct SignalState {
 };
 SignalState g;
 
-constexpr std::array<int, 5> kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE};
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::array<int, 3> kFlagSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// What the host does on each signal it takes over. Every signal whose default
+// action ends the process is here, so that none ends it with the terminal raw;
+// the real-time signals (numbered only at run time) are Ending too. SIGPIPE and
+// SIGXFSZ are not: the program entry ignores them, so that a write fails instead.
+enum class OnSignal {
+    Ending,  // a flag: the program's next wait restores, then dies of the signal
+    Crash,   // restore in the handler and die of it at once: the program cannot go on
+    Notice,  // a flag the program's next wait acts on: resize, suspend, resume
+};
+
+struct SignalRule {
+    int sig;
+    OnSignal action;
+};
+
+constexpr SignalRule kSignalRules[] = {
+    {SIGHUP, OnSignal::Ending},    {SIGINT, OnSignal::Ending},     {SIGQUIT, OnSignal::Ending},
+    {SIGTERM, OnSignal::Ending},   {SIGUSR1, OnSignal::Ending},    {SIGUSR2, OnSignal::Ending},
+    {SIGALRM, OnSignal::Ending},   {SIGVTALRM, OnSignal::Ending},  {SIGPROF, OnSignal::Ending},
+    {SIGIO, OnSignal::Ending},
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, OnSignal::Ending},
+#endif
+#ifdef SIGPWR
+    {SIGPWR, OnSignal::Ending},
+#endif
+    {SIGSEGV, OnSignal::Crash},    {SIGBUS, OnSignal::Crash},      {SIGFPE, OnSignal::Crash},
+    {SIGILL, OnSignal::Crash},     {SIGABRT, OnSignal::Crash},     {SIGTRAP, OnSignal::Crash},
+    {SIGSYS, OnSignal::Crash},
+    // The CPU limit strikes a busy program, which may not wait again before the
+    // hard limit kills it outright.
+    {SIGXCPU, OnSignal::Crash},
+    {SIGWINCH, OnSignal::Notice},  {SIGTSTP, OnSignal::Notice},    {SIGCONT, OnSignal::Notice},
+};
 
 void WriteRaw(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -104,6 +114,13 @@ void OnCrashSignal(int sig) {
     RestoreNow();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
+}
+
+// Every signal the host takes over, with what it does on it.
+template <class F>
+void ForEachSignal(F f) {
+    for (const auto& rule : kSignalRules) f(rule.sig, rule.action);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig, OnSignal::Ending);
 }
 
 void InstallHandler(int sig, void (*handler)(int), int flags, struct sigaction* old) {
@@ -155,7 +172,8 @@ public:
     void DiscardTypeAhead() override;
     std::int64_t TimeOfDayMs() override;
     void Pause(int ms) override;
-    void Tone(int, int ticks, bool audible) override { bell_ = bell_ || (audible && ticks > 0); }
+    void Tone(int freq, int ticks, bool audible) override;
+    void AwaitTone(int) override {}  // a ring has no length: the next tone merges into it
     int PrintWrite(std::string_view bytes) override;
     int PrintEnd() override { return PrintJobHandOver(printer_, job_); }
     void PrintCancel() override { PrintJobDrop(job_); }
@@ -188,6 +206,7 @@ private:
     std::optional<KeyText> TakeKey();
 
     TerminalTraits traits_;
+    const TerminalModes& modes_;
     bool allowDoubleWidth_;
     PrinterDestination printer_;
     PrintJob job_;
@@ -196,7 +215,8 @@ private:
     bool entered_ = false;
     bool pendingEnter_ = false;  // resumed in the background: enter when foreground
     bool noticeShown_ = false;
-    bool bell_ = false;
+    bool bell_ = false;            // rung with the next frame
+    std::int64_t ringEndMs_ = 0;  // until then a new tone is part of the last ring
     bool foreground_ = false;
     std::pair<int, int> size_{25, 80};
     RenderOptions render_;
@@ -205,12 +225,12 @@ private:
     KeyQueue keys_;
     std::int64_t lastByteMs_ = 0;
     std::string frame_;
-    std::array<struct sigaction, kEndingSignals.size() + kCrashSignals.size() + kFlagSignals.size()>
-        oldActions_{};
+    std::array<struct sigaction, NSIG> oldActions_{};  // by signal number
 };
 
 TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool ownsOut)
     : traits_(DetectTerminalTraits(ReadEnvironment(), options.forceMonochrome)),
+      modes_(ModesFor(traits_.linuxConsole ? TerminalKind::LinuxConsole : TerminalKind::Standard)),
       allowDoubleWidth_(options.allowDoubleWidth),
       ownsOut_(ownsOut) {
     printer_ = options.printer;
@@ -224,7 +244,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
     g.ttyOut = ttyOut;
     if (::tcgetattr(g.ttyIn, &g.saved) != 0)
         throw FatalError{std::string("cannot read the terminal settings: ") + std::strerror(errno)};
-    std::string_view leave = traits_.linuxConsole ? kLeaveLinuxBytes : kLeaveBytes;
+    const std::string_view leave = modes_.leave;
     std::copy(leave.begin(), leave.end(), g.restore.begin());
     g.restoreLength = leave.size();
 
@@ -238,15 +258,18 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
     g.continued = 0;
     g.ending = 0;
 
-    std::size_t i = 0;
-    for (int sig : kEndingSignals) {
-        // A signal ignored on entry (nohup, a background job) stays ignored.
-        ::sigaction(sig, nullptr, &oldActions_[i]);
-        if (oldActions_[i].sa_handler != SIG_IGN) InstallHandler(sig, OnFlagSignal, SA_RESTART, nullptr);
-        ++i;
-    }
-    for (int sig : kCrashSignals) InstallHandler(sig, OnCrashSignal, static_cast<int>(SA_RESETHAND), &oldActions_[i++]);
-    for (int sig : kFlagSignals) InstallHandler(sig, OnFlagSignal, SA_RESTART, &oldActions_[i++]);
+    ForEachSignal([this](int sig, OnSignal action) {
+        auto& old = oldActions_[static_cast<std::size_t>(sig)];
+        ::sigaction(sig, nullptr, &old);
+        switch (action) {
+            case OnSignal::Ending:
+                // A signal ignored on entry (nohup, a background job) stays ignored.
+                if (old.sa_handler != SIG_IGN) InstallHandler(sig, OnFlagSignal, SA_RESTART, nullptr);
+                break;
+            case OnSignal::Crash: InstallHandler(sig, OnCrashSignal, static_cast<int>(SA_RESETHAND), nullptr); break;
+            case OnSignal::Notice: InstallHandler(sig, OnFlagSignal, SA_RESTART, nullptr); break;
+        }
+    });
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(RestoreAtExit) == 0;
 
@@ -259,10 +282,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
 TerminalHost::~TerminalHost() {
     Leave();
     PrintJobDrop(job_);
-    std::size_t i = 0;
-    for (int sig : kEndingSignals) ::sigaction(sig, &oldActions_[i++], nullptr);
-    for (int sig : kCrashSignals) ::sigaction(sig, &oldActions_[i++], nullptr);
-    for (int sig : kFlagSignals) ::sigaction(sig, &oldActions_[i++], nullptr);
+    ForEachSignal([this](int sig, OnSignal) { ::sigaction(sig, &oldActions_[static_cast<std::size_t>(sig)], nullptr); });
     ::close(g.wakeRead);
     ::close(g.wakeWrite);
     if (ownsOut_) ::close(g.ttyOut);
@@ -276,7 +296,7 @@ void TerminalHost::Enter() {
     raw.c_cc[VTIME] = 0;
     g.active = 1;
     ::tcsetattr(g.ttyIn, TCSADRAIN, &raw);
-    Write(kEnterBytes);
+    Write(modes_.enter);
     // Asked once, never waited for: frames are wrapped only after a yes arrives.
     if (!sync_.answered && !traits_.linuxConsole) Write(kSyncQuery);
     entered_ = true;
@@ -443,6 +463,21 @@ bool TerminalHost::WaitInput(int timeoutMs) {
         Pump(static_cast<int>(wait), true);
         Present();  // repaints after a resize or a resume
     }
+}
+
+// The bell has one sound and no length of its own: a tone that starts while the
+// last ring's tone would still sound is merged into that ring, so that a burst of
+// tones (a paste past the end of a field) rings once instead of queueing.
+void TerminalHost::Tone(int, int ticks, bool audible) {
+    if (ticks <= 0) {
+        ringEndMs_ = 0;
+        return;
+    }
+    if (!audible) return;
+    const std::int64_t now = MonotonicMs();
+    if (now < ringEndMs_) return;
+    bell_ = true;
+    ringEndMs_ = now + static_cast<std::int64_t>(std::lround(ticks * 1000.0 / kToneTicksPerSecond));
 }
 
 int TerminalHost::PrintWrite(std::string_view bytes) {

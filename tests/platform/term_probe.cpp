@@ -2,11 +2,14 @@
 // draws a few cells, shows each key it reads, and ends in the way a key asks for.
 //   q: ends normally   x: throws   s: faults (SIGSEGV)   a: aborts
 //   b: a beep (rings the bell)   c: a clock click (silent)   t: silencing tone (silent)
+//   B: a burst of beeps through the game's Console, each followed by a frame, as a
+//      paste past the end of the message area gives them; then "BURST DONE"
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
+#include "console/console.h"
 #include "platform/program.h"
 
 namespace {
@@ -48,6 +51,14 @@ int Probe(Host& host, const platform::ProgramArgs&) {
         if (key == "b") host.Tone(800, 4, true);
         if (key == "c") host.Tone(1000, 1, false);
         if (key == "t") host.Tone(400, 0, true);
+        if (key == "B") {
+            console::Console con(host);
+            for (int i = 0; i < 50; ++i) {
+                console::Beep(con);
+                host.Present();
+            }
+            Put(host, 6, 1, "BURST DONE", 0x07);
+        }
     }
 }
 

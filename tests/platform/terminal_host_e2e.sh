@@ -63,6 +63,13 @@ on_screen "MONO" || fail "NO_COLOR ignored"
 keys q
 end_and_gone 0 "normal end (monochrome)"
 
+# TERM=linux (also what a multiplexer may report): the alternate screen is left too.
+start TERM=linux
+[ "$(tm display -p -t qr:0 '#{alternate_on}')" = 1 ] || fail "TERM=linux: no alternate screen entered"
+tm send-keys -t qr:0 q
+check_end 0 "normal end (TERM=linux)"
+[ "$(tm display -p -t qr:0 '#{alternate_on}')" = 0 ] || fail "TERM=linux: still on the alternate screen"
+
 # An exception reaches the top and the terminal is given back before the message.
 start
 keys x

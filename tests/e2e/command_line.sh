@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The command lines of every program: a bad command line or headless script is
+# status 2 with a message on standard error that names the option or the line;
+# a program that needs a terminal says so, with status 1, when standard input is
+# none. Nothing is written to standard output by a refusal.
+set -euo pipefail
+build=$(cd "${1:?build directory}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+declare -A bin=(
+  [quillriddle]=$build/game/quillriddle
+  [quillriddle40]=$build/game/quillriddle40
+  [pagelamp]=$build/viewer/pagelamp
+  [pagelamp-build]=$build/builder/pagelamp-build
+  [quillriddle-puzzles]=$build/puzzletool/quillriddle-puzzles
+)
+for name in "${!bin[@]}"; do [ -x "${bin[$name]}" ] || fail "$name is not built at ${bin[$name]}"; done
+
+# Script files for the headless cases: one bad line among good ones.
+printf 'key F2\n' > good.keys
+printf '# a comment\nkey F3\nkey NoSuchKey\n' > badkey.keys
+printf 'type HELLO\nwait soon\n' > badwait.keys
+printf 'dump\nclock 25:00:00\n' > badclock.keys
+printf 'printer sideways\n' > badprinter.keys
+printf 'jump\n' > badverb.keys
+
+# program; arguments (word-split); standard input; status; text standard error must hold
+cases=(
+  "quillriddle;--bogus;/dev/null;2;unknown option --bogus"
+  "quillriddle40;-x;/dev/null;2;unknown option -x"
+  "pagelamp;--bogus SAMPLE;/dev/null;2;unknown option --bogus"
+  "quillriddle;--columns 40;/dev/null;2;unknown option --columns"
+  "pagelamp;--play-dir SAMPLE;/dev/null;2;unknown option --play-dir"
+  "pagelamp;--columns 60 SAMPLE;/dev/null;2;--columns takes 40 or 80"
+  "quillriddle;--headless;/dev/null;2;--headless needs a value"
+  "quillriddle;EXTRA;/dev/null;2;unexpected argument EXTRA"
+  "quillriddle;--headless good.keys --printer |lp;/dev/null;2;a headless run prints into a file"
+  "quillriddle;--headless badkey.keys;/dev/null;2;script line 3: key NoSuchKey"
+  "quillriddle40;--headless badwait.keys;/dev/null;2;script line 2: wait soon"
+  "quillriddle;--headless badclock.keys;/dev/null;2;script line 2: clock 25:00:00"
+  "pagelamp;--headless badprinter.keys SAMPLE;/dev/null;2;script line 1: printer sideways"
+  "pagelamp;--headless -;badverb.keys;2;script line 1: jump"
+  "quillriddle;--headless missing.keys;/dev/null;1;cannot read script missing.keys"
+  "quillriddle;;/dev/null;1;standard input is not a terminal; use --headless"
+  "quillriddle40;;/dev/null;1;standard input is not a terminal; use --headless"
+  "pagelamp;SAMPLE;/dev/null;1;standard input is not a terminal; use --headless"
+  "pagelamp-build;--bogus in.txt OUT;/dev/null;2;unknown option --bogus"
+  "quillriddle-puzzles;list --bogus F.DAT;/dev/null;2;unknown option --bogus"
+  "quillriddle-puzzles;frobnicate;/dev/null;2;unknown command frobnicate"
+)
+
+for c in "${cases[@]}"; do
+  IFS=';' read -r name args input want text <<<"$c"
+  status=0
+  # shellcheck disable=SC2086
+  "${bin[$name]}" $args < "$input" > out 2> err || status=$?
+  what="$name $args < $input"
+  [ "$status" = "$want" ] || fail "$what: status $status, expected $want; stderr: $(cat err)"
+  grep -qF -- "$text" err || fail "$what: standard error lacks '$text': $(cat err)"
+  [ ! -s out ] || fail "$what: wrote to standard output: $(cat out)"
+  # Messages start with the program's name, so that a script's log says who refused.
+  head -n 1 err | grep -q "^$name[: ]" || fail "$what: the message does not name $name: $(head -n 1 err)"
+done
+echo "command line: ok"
