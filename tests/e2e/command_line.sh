@@ -3,13 +3,10 @@
 # status 2 with a message on standard error that names the option or the line;
 # a program that needs a terminal says so, with status 1, when standard input is
 # none. Nothing is written to standard output by a refusal.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work command-line
 cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 declare -A bin=(
   [quillriddle]=$build/game/quillriddle

@@ -4,25 +4,11 @@
 # would ("Disk Full" on row 25) instead of the limit's signal ending the game; the
 # game ends normally with the terminal given back, and the file still opens, holds
 # the puzzle saved before, and takes the next SAVE once the limit is gone.
-set -euo pipefail
+source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
 game="$build/game/quillriddle"
 tool="$build/puzzletool/quillriddle-puzzles"
-work=$(mktemp -d)
-sock="qr-limit-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; echo "--- screen"; tm capture-pane -p -t qr 2>/dev/null || true; exit 1; }
-
-wait_for() {  # text on the screen, within about 10 s
-  for _ in $(seq 1 200); do
-    tm capture-pane -p -t qr 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "never saw: $1"
-}
+make_work limit-e2e
 
 # The file is the header and one puzzle (790 bytes) when the second SAVE meets
 # the limit of 1024 bytes.
@@ -37,40 +23,35 @@ usable() {  # directory, what happened before
 
 # 1. In a terminal.
 mkdir "$work/tty"
-tm new-session -d -s qr -x 80 -y 25 \
-  "cd '$work/tty'; stty -g > before; (ulimit -f 1; exec '$game'); echo \$? > status; stty -g > after; sleep 60"
-tm set -s escape-time 10
+start_watched 80 bash -c 'cd tty && ulimit -f 1 && exec "$0"' "$game"  # bash counts 1024-byte blocks
 wait_for "ENTER MESSAGE OR CRYPTOGRAM"
-tm send-keys -t qr F4
-tm send-keys -t qr -l lim
-tm send-keys -t qr Enter
+keys F4
+type_text lim
+keys Enter
 wait_for "Start a new file?"
-tm send-keys -t qr y Enter
+keys y Enter
 wait_for "Enter your initials:"
-tm send-keys -t qr -l ab
-tm send-keys -t qr Enter
+type_text ab
+keys Enter
 wait_for "FILE    -> LIM"
 save() {  # message, title
-  tm send-keys -t qr -l "$1"
-  tm send-keys -t qr F3
-  wait_for "ENTER SOLUTION OVER CRYPTOGRAM"
-  tm send-keys -t qr F6
+  type_text "$1"
+  keys F3
+  wait_for "SOLUTION OVER CRYPTOGRAM"
+  keys F6
   wait_for "Title?"
-  tm send-keys -t qr -l "$2"
-  tm send-keys -t qr Enter
+  type_text "$2"
+  keys Enter
 }
 save "first puzzle here" ONE
 wait_for "ENTER MESSAGE OR CRYPTOGRAM"
 save "second one" TWO
 wait_for "Disk Full, Press a key. ESC=Cancel"
-tm send-keys -t qr Escape
+keys Escape
 wait_for "ENTER MESSAGE OR CRYPTOGRAM"
-tm send-keys -t qr F2
-for _ in $(seq 1 200); do [ -s "$work/tty/after" ] && break; sleep 0.05; done
-[ -s "$work/tty/after" ] || fail "the game did not end"
-[ "$(cat "$work/tty/status")" = 0 ] || fail "exit status $(cat "$work/tty/status")"
-cmp -s "$work/tty/before" "$work/tty/after" || fail "terminal settings not given back"
-[ "$(tm display -p -t qr '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+keys F2
+check_end 0 "the game under the limit"
+[ "$(tm display -p -t qr:0 '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
 usable "$work/tty" "terminal"
 
 # 2. Headless: the same keys; the screens go through a pipe, which has no size limit.

@@ -64,11 +64,12 @@ keys q
 end_and_gone 0 "normal end (monochrome)"
 
 # TERM=linux (also what a multiplexer may report): the alternate screen is left too.
+alternate() { tm display -p -t qr:0 '#{alternate_on}'; }
 start TERM=linux
-[ "$(tm display -p -t qr:0 '#{alternate_on}')" = 1 ] || fail "TERM=linux: no alternate screen entered"
-tm send-keys -t qr:0 q
-check_end 0 "normal end (TERM=linux)"
-[ "$(tm display -p -t qr:0 '#{alternate_on}')" = 0 ] || fail "TERM=linux: still on the alternate screen"
+[ "$(alternate)" = 1 ] || fail "TERM=linux: no alternate screen entered"
+keys q
+end_and_gone 0 "normal end (TERM=linux)"
+[ "$(alternate)" = 0 ] || fail "TERM=linux: still on the alternate screen"
 
 # An exception reaches the top and the terminal is given back before the message.
 start
