@@ -24,8 +24,10 @@ struct DecodeResult {
     KeyText key;
 };
 
-// How long an unfinished sequence waits for the rest before it is Esc.
-inline constexpr int kEscapeWaitMs = 30;
+// How long an unfinished sequence waits for the rest before it is Esc. Over ssh,
+// in tmux or on a loaded machine the bytes of one key can arrive 30 ms or more
+// apart, and a split F1 becomes Esc, O, P; 100 ms still feels instant for Esc.
+inline constexpr int kEscapeWaitMs = 100;
 
 // Decodes the key at the front of `pending`.
 DecodeResult DecodeKey(std::string_view pending);
