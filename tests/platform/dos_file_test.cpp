@@ -148,7 +148,7 @@ TEST(DosFiles, OnlyTheEmptyFileThisProgramMadeIsDeleted) {
     };
     for (const auto& c : cases) {
         TempDir t;
-        std::ofstream("other");
+        std::ofstream("other").close();  // an empty file
         platform::DosFile f;
         ASSERT_EQ(platform::DosOpen("NEW.DAT", platform::OpenMode::ReadWriteCreate, f), 0);
         c.act();
@@ -161,7 +161,7 @@ TEST(DosFiles, OnlyTheEmptyFileThisProgramMadeIsDeleted) {
     }
     // An empty file that was there before is not this program's to delete.
     TempDir t;
-    std::ofstream("OLD.DAT");
+    std::ofstream("OLD.DAT").close();
     platform::DosFile f;
     ASSERT_EQ(platform::DosOpen("OLD.DAT", platform::OpenMode::ReadWriteCreate, f), 0);
     bool deleted = true;
