@@ -19,6 +19,9 @@ clock() { local text; text=$(pane); sed -n 23p <<<"$text" | grep -o '[ 0-9][0-9]
 
 tm new-session -d -s m -x 80 -y 25 "cd '$work'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; sleep 30"
 tm set -s escape-time 10
+# Past the title screen: its animation takes about 8 s.
+for _ in $(seq 1 600); do screen_has "PRESS ANY KEY" && break; sleep 0.05; done
+tm send-keys -t m Enter
 wait_for "ENTER MESSAGE"
 pid=$(cat "$work/pid")
 hz=$(getconf CLK_TCK)

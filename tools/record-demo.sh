@@ -29,10 +29,8 @@ record() {  # WIDTH GAME SCRIPT
     local width=$1 game=$2 script=$3
     rm -f "$script"
     start_watched "$width" "$build/game/$game" --record "$work/$script"
-    # A title screen, where there is one, is left with a key that is not recorded.
-    wait_until "the game started" eval "on_screen 'ENTER MESSAGE' || on_screen 'PRESS ANY KEY'"
-    if on_screen 'PRESS ANY KEY'; then press Space; fi
-    wait_for 'ENTER MESSAGE'
+    # The title screen is left with a key that is not recorded.
+    pass_title
 
     # Round one: a typo at the end taken back with Del, a letter let out put in
     # with Ins, and the word moves.

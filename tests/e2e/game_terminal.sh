@@ -9,7 +9,7 @@ for edition in quillriddle:80 quillriddle40:40; do
   bin="$build/game/${edition%%:*}"
   width=${edition##*:}
   start_watched "$width" "$bin"
-  wait_for "ENTER MESSAGE OR CRYPTOGRAM"
+  pass_title
   type_text "hello world"
   wait_for "HELLO WORLD"
   line=$(row 6)
@@ -20,7 +20,8 @@ done
 
 for sig in TERM HUP QUIT SEGV ABRT; do
   start_watched 80 "$build/game/quillriddle"
-  wait_for "ENTER MESSAGE OR CRYPTOGRAM"
+  # Ended while the title is still lighting up its logo.
+  wait_for "╔"
   kill -s "$sig" "$(cat "$work/pid")"
   check_end "SIG$sig"
 done

@@ -11,7 +11,7 @@ for edition in quillriddle:80 quillriddle40:40; do
   bin="$build/game/${edition%%:*}"
   width=${edition##*:}
   start_watched "$width" "$bin"
-  wait_for "ENTER MESSAGE OR CRYPTOGRAM"
+  pass_title
   # Another window is the current one, so that tmux flags the game's bell.
   tm new-window -d -t qr:1 "sleep 60"
   tm select-window -t qr:1

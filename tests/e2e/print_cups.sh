@@ -81,13 +81,7 @@ lpadmin -d paper || fail "lpadmin could not make the queue the default"
 # ---- The game. ----
 start() {  # binary, width
   new_session "$2" "cd '$work'; exec env CUPS_SERVER='$CUPS_SERVER' '$1'"
-  # Past the title screen, if it is still up, to compose mode.
-  past_title() {
-    on_screen "ENTER MESSAGE OR CRYPTOGRAM" && return 0
-    on_screen "PRESS ANY KEY TO CONTINUE" && keys Enter
-    return 1
-  }
-  wait_until "compose mode" past_title
+  pass_title
 }
 pad() { printf "%-${2}s" "$1"; }
 # What the paper receives for a one-line message: four empty lines, two more, the

@@ -24,6 +24,7 @@ wide="WIDE LINE THAT GOES PAST FORTY COLUMNS HERE AND ON TO SIXTY"
 
 # 1. The 80-column game makes the file and saves an encoded and a typed puzzle.
 cat > s80 <<SCRIPT
+$leave_title
 key F4
 type cross
 key Enter
@@ -50,6 +51,7 @@ SCRIPT
 # 2. The 40-column game reads both: the encoded one answers with its plain text,
 #    the wide one shows its first 40 characters. Then it saves one of its own.
 cat > s40 <<SCRIPT
+$leave_title
 key F4
 type cross
 key Enter
@@ -81,6 +83,7 @@ line=$(printf '%-80s' "FORTY SAYS HI")
 
 # 3. Back in the 80-column game: the third puzzle is the 40-column one, blank on the right.
 cat > s80b <<SCRIPT
+$leave_title
 key F4
 type cross
 key Enter
@@ -106,7 +109,7 @@ trap '' XFSZ
 exec "$@"
 SH
 chmod +x limited
-printf 'key F4\ntype full\nkey Enter\ntype y\nkey Enter\n' > sfull
+printf '%s\nkey F4\ntype full\nkey Enter\ntype y\nkey Enter\n' "$leave_title" > sfull
 status=0
 { ./limited "$q80" --headless sfull 2>&1 >/dev/null | cat > err; } || status=$?
 [[ $status -eq 1 ]] || fail "exit status $status after a failed header write"
@@ -119,13 +122,7 @@ mkfifo errpipe
 cat errpipe > tty-err &
 err_reader=$!
 start_watched 80 sh -c 'exec ./limited "$0" 2> errpipe' "$q80"
-# Past a title screen, if there is one.
-past_title() {
-    on_screen "ENTER MESSAGE OR CRYPTOGRAM" && return 0
-    on_screen "PRESS ANY KEY" && keys Space
-    return 1
-}
-wait_until "compose mode" past_title
+pass_title
 keys F4
 wait_for "Enter Disk File ID:"
 type_text full

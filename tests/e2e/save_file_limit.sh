@@ -15,8 +15,8 @@ make_work limit-e2e
 usable() {  # directory, what happened before
   "$tool" check "$1/LIM" > "$1/check" || fail "$2: check finds problems: $(cat "$1/check")"
   "$tool" list "$1/LIM" | grep -q "^ *1  ONE " || fail "$2: the first puzzle is gone"
-  printf 'key F4\ntype lim\nkey Enter\ntype ab\nkey Enter\ntype third\nkey F3 F6\ntype THREE\nkey Enter\nkey F2\n' \
-    > "$1/again.keys"
+  printf '%s\nkey F4\ntype lim\nkey Enter\ntype ab\nkey Enter\ntype third\nkey F3 F6\ntype THREE\nkey Enter\nkey F2\n' \
+    "$leave_title" > "$1/again.keys"
   (cd "$1" && "$game" --headless again.keys > again.dump) || fail "$2: the game without the limit"
   "$tool" list "$1/LIM" | grep -q "^ *2  THREE " || fail "$2: the next SAVE is not puzzle 2"
 }
@@ -24,7 +24,7 @@ usable() {  # directory, what happened before
 # 1. In a terminal.
 mkdir "$work/tty"
 start_watched 80 bash -c 'cd tty && ulimit -f 1 && exec "$0"' "$game"  # bash counts 1024-byte blocks
-wait_for "ENTER MESSAGE OR CRYPTOGRAM"
+pass_title
 keys F4
 type_text lim
 keys Enter
@@ -57,7 +57,7 @@ usable "$work/tty" "terminal"
 # 2. Headless: the same keys; the screens go through a pipe, which has no size limit.
 mkdir "$work/headless"
 cd "$work/headless"
-printf '%s\n' 'key F4' 'type lim' 'key Enter' 'type y' 'key Enter' 'type ab' 'key Enter' \
+printf '%s\n' "$leave_title" 'key F4' 'type lim' 'key Enter' 'type y' 'key Enter' 'type ab' 'key Enter' \
   'type first puzzle here' 'key F3 F6' 'type ONE' 'key Enter' \
   'type second one' 'key F3 F6' 'type TWO' 'key Enter' 'dump' 'key Esc' 'key F2' > keys
 set +e

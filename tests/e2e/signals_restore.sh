@@ -10,8 +10,9 @@ make_work signals-e2e
 cp "$here"/data/SAMPLE.* "$work/"
 
 # program and arguments; the text its first screen shows; the key that ends it
+# (the game is signalled on its title screen, which shows the logo at once)
 programs=(
-  "$build/game/quillriddle|ENTER MESSAGE OR CRYPTOGRAM|F2"
+  "$build/game/quillriddle|╔|F2"
   "$build/viewer/pagelamp SAMPLE|F1-Help     F6-Print All      Esc-Menu|Escape"
 )
 ending=(HUP INT QUIT TERM USR1 USR2 ALRM VTALRM PROF XCPU IO PWR STKFLT SYS TRAP
@@ -43,6 +44,7 @@ for entry in "${programs[@]}"; do
   for sig in "${ignored[@]}"; do
     start "$command" "$ready"
     kill -s "$sig" "$(cat "$work/pid")"
+    [ "$name" != quillriddle ] || pass_title
     keys "$quit"
     ended 0 "$name, SIG$sig then $quit"
   done

@@ -10,7 +10,7 @@ for edition in quillriddle:80 quillriddle40:40; do
   bin="$build/game/${edition%%:*}"
   width=${edition##*:}
   new_session "$width" "cd '$work'; exec '$bin'"
-  wait_for "ENTER MESSAGE OR CRYPTOGRAM"
+  pass_title
 
   type_text "TEN TINY TOTS"
   wait_for "TEN TINY TOTS"

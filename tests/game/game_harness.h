@@ -48,14 +48,27 @@ inline game::Next Drive(game::Game& g, game::Next next, Ending ending = Ending::
     return next;
 }
 
-// Runs the whole game from start-up until EXIT or the end of the script; returns the host.
-inline std::unique_ptr<platform::HeadlessHost> Play(const std::string& script, platform::HeadlessOptions options = {},
-                                                   Ending ending = Ending::AtCommandKey) {
+// The title screen takes the first key typed; any key but F1 goes on to compose mode.
+// Its animation moves the virtual clock on by some seconds, so the clock is set back
+// to 12:00:00, where scenario timings are counted from.
+inline const std::string kPastTitle = "key Enter\nclock 12:00:00\n";
+
+// Runs the whole game from start-up, title screen included, until EXIT or the end
+// of the script; returns the host. The script's first key meets the title.
+inline std::unique_ptr<platform::HeadlessHost> PlayFromTitle(const std::string& script,
+                                                            platform::HeadlessOptions options = {},
+                                                            Ending ending = Ending::AtCommandKey) {
     auto host = std::make_unique<platform::HeadlessHost>(script, options);
     game::Game g(*host);
     game::StartUp(g);
     Drive(g, game::Next::Title, ending);
     return host;
+}
+
+// The same, past the title: the script starts in compose mode.
+inline std::unique_ptr<platform::HeadlessHost> Play(const std::string& script, platform::HeadlessOptions options = {},
+                                                   Ending ending = Ending::AtCommandKey) {
+    return PlayFromTitle(kPastTitle + script, options, ending);
 }
 
 // The characters of a row (code page 437 bytes), columns 1..W.

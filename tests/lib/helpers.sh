@@ -99,6 +99,19 @@ _row_starts() { [[ $(row "$1") == "$2"* ]]; }
 wait_row() { wait_until "row $1 starting '$2'" _row_starts "$1" "$2"; }
 wait_file() { wait_until "the file $1" test -s "$1"; }
 
+# ---- The game's title screen: it takes the first key typed and goes on to compose
+# mode (F1 there would start the demo). ----
+# The first line of a headless script of the game: the key that leaves the title.
+leave_title='key Enter'
+# In tmux: waits for the title's prompt (its animation takes about 8 s), presses a
+# key, and waits for compose mode.
+pass_title() {
+  local seconds=${WAIT_SECONDS:-10}
+  WAIT_SECONDS=$((seconds > 30 ? seconds : 30)) wait_for "PRESS ANY KEY TO CONTINUE"
+  keys Enter
+  wait_for "ENTER MESSAGE OR CRYPTOGRAM"
+}
+
 # check_end [STATUS] WHAT: the watched program ended, the terminal settings are those it
 # found, and (when given) it ended with STATUS.
 check_end() {

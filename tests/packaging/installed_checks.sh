@@ -66,16 +66,16 @@ check_runs() {  # PREFIX GAMES-DIR
     for game in quillriddle quillriddle40; do
         rm -rf "$play"
         # The first start in the play directory copies the starter collection.
-        printf 'type X\n' | "$games/$game" --play-dir --headless - >/dev/null || fail "$game --play-dir failed"
+        printf '%s\ntype X\n' "$leave_title" | "$games/$game" --play-dir --headless - >/dev/null || fail "$game --play-dir failed"
         cmp -s "$play/QUOTES" "$data/QUOTES" || fail "$game --play-dir: no copy of QUOTES in $play"
         # The newcomer's first minute: F4, QUOTES, initials, F8, and a puzzle to solve.
-        printf 'key F4\ntype QUOTES\nkey Enter\ntype NEW\nkey Enter\nkey F8\n' |
+        printf '%s\nkey F4\ntype QUOTES\nkey Enter\ntype NEW\nkey Enter\nkey F8\n' "$leave_title" |
             "$games/$game" --play-dir --headless - --dump "$work/dump" >/dev/null || fail "$game: READ failed"
         [ "$(last_row "$work/dump" 1)" = "$title" ] || fail "$game: READ shows '$(last_row "$work/dump" 1)', not '$title'"
         [[ "$(last_row "$work/dump" 3)" == *"SOLUTION OVER CRYPTOGRAM"* ]] || fail "$game: READ did not start solving"
         # The player's copy, now holding NEW in its player table, is never replaced.
         cp "$play/QUOTES" "$work/played"
-        printf 'type X\n' | "$games/$game" --play-dir --headless - >/dev/null || fail "$game --play-dir failed again"
+        printf '%s\ntype X\n' "$leave_title" | "$games/$game" --play-dir --headless - >/dev/null || fail "$game --play-dir failed again"
         cmp -s "$play/QUOTES" "$work/played" || fail "$game --play-dir replaced the player's QUOTES"
         cmp -s "$work/played" "$data/QUOTES" && fail "$game: playing QUOTES did not change the copy"
     done

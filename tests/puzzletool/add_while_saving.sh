@@ -17,7 +17,7 @@ for r in $(seq 1 $runs); do
 done
 
 {
-    printf 'key F4\ntype shared.dat\nkey Enter\ntype gam\nkey Enter\n'
+    printf '%s\nkey F4\ntype shared.dat\nkey Enter\ntype gam\nkey Enter\n' "$leave_title"
     for i in $(seq 1 $saves); do printf 'type SAVED BY THE GAME\nkey F5 F6\ntype G%d\nkey Enter\n' "$i"; done
     printf 'key F2\n'
 } > game.script

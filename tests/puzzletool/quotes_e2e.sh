@@ -38,7 +38,7 @@ awk 'BEGIN{RS=""} {sub(/^[^\n]*\n/, ""); gsub(/[ \n]+/, " "); print toupper($0)}
     "$source_dir/data/quotes.txt" | grep -qxF "$plain" || fail "puzzle 1 is not a paragraph of the source: $plain"
 
 # 3. Both Editions: F4 QUOTES, initials, F8 (READ), then F3 (ANSWER).
-printf 'key F4\ntype quotes\nkey Enter\ntype new\nkey Enter\nkey F8\ndump\nkey F3\ndump\n' > read.script
+printf '%s\nkey F4\ntype quotes\nkey Enter\ntype new\nkey Enter\nkey F8\ndump\nkey F3\ndump\n' "$leave_title" > read.script
 for game in quillriddle quillriddle40; do
     cp "$quotes" QUOTES
     "$build/game/$game" --headless read.script --dump "$game.dump" || fail "$game run"
@@ -64,7 +64,7 @@ cmp -s "$quotes" QUOTES && fail "the game's run left QUOTES unchanged: no player
 "$tool" export QUOTES > played.txt
 "$tool" import played.imported < played.txt
 cmp QUOTES played.imported || fail "round trip of a played copy differs"
-printf 'key F4\ntype quotes\nkey Enter\ntype zz\nkey Enter\nkey F8 F2\nkey Alt+F4\nkey F2\n' > clear.script
+printf '%s\nkey F4\ntype quotes\nkey Enter\ntype zz\nkey Enter\nkey F8 F2\nkey Alt+F4\nkey F2\n' "$leave_title" > clear.script
 "$build/game/quillriddle" --headless clear.script --dump /dev/null || fail "clearing run"
 grep -q 'bytes:00008000' <("$tool" export QUOTES) || fail "clearing the scores wrote no cleared statistics"
 "$tool" export QUOTES | "$tool" import cleared.imported

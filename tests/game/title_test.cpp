@@ -1,0 +1,235 @@
+// The title screen: its logo, credits and sample as data, the picture it ends on,
+// the key it takes, its pace on the virtual clock, and its return after a restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <utility>
+
+#include "files_fixture.h"
+#include "game/title/logo.h"
+#include "game/title/title.h"
+#include "game/title/title_layout.h"
+#include "game_harness.h"
+#include "platform/key_names.h"
+
+namespace {
+
+using game::kTitle;
+using gametest::Attr;
+using gametest::Text;
+
+struct EditionTitle {
+    const char* name;
+    const game::TitleLayout& title;
+    int width;
+    std::size_t revealed;      // cells in the RevealList
+    std::size_t sampleLength;
+    const char* plainMessage;  // what the sample says
+};
+
+const EditionTitle kEditions[] = {
+    {"80 columns", game::kTitle80, 80, 92, 50, "A QUILL WRITES EACH LETTER AS ANOTHER ONE TO SOLVE"},
+    {"40 columns", game::kTitle40, 40, 70, 25, "QUICK WITS SOLVE A RIDDLE"},
+};
+
+const EditionTitle& ThisEdition() { return kEditions[game::W == 80 ? 0 : 1]; }
+
+constexpr int kLogoTop = 4;
+
+// The RevealList names every visible logo cell once, and only those.
+TEST(TitleData, RevealListNamesEachVisibleLogoCellOnce) {
+    for (const auto& e : kEditions) {
+        const auto lines = game::LogoLines(e.title);
+        const auto reveal = game::RevealList(e.title);
+        std::set<std::pair<int, int>> visible, listed;
+        for (int r = 1; r <= game::kLogoRows; ++r) {
+            const std::string& line = lines[static_cast<std::size_t>(r - 1)];
+            ASSERT_EQ(static_cast<int>(line.size()), e.title.logoWidth) << e.name << " row " << r;
+            for (int c = 1; c <= e.title.logoWidth; ++c)
+                if (line[static_cast<std::size_t>(c - 1)] != ' ') visible.insert({r, c});
+        }
+        for (const auto& cell : reveal) {
+            EXPECT_TRUE(visible.count({cell.row, cell.column})) << e.name << ": blank cell listed " << cell.row << ","
+                                                                << cell.column;
+            EXPECT_TRUE(listed.insert({cell.row, cell.column}).second)
+                << e.name << ": listed twice " << cell.row << "," << cell.column;
+        }
+        EXPECT_EQ(listed, visible) << e.name;
+        EXPECT_EQ(reveal.size(), e.revealed) << e.name;
+        // The logo stays inside the screen: columns 16-65 or 2-39.
+        EXPECT_LE(e.title.logoColumn - 1 + e.title.logoWidth, e.width - (e.width == 80 ? 15 : 1)) << e.name;
+    }
+}
+
+TEST(TitleData, CreditsFitTheirRows) {
+    for (const auto& e : kEditions) {
+        ASSERT_GE(e.title.credits.size(), 3u) << e.name;
+        for (const auto& line : e.title.credits) {
+            EXPECT_FALSE(line.text.empty()) << e.name;
+            EXPECT_LE(line.column - 1 + static_cast<int>(line.text.size()), e.width) << e.name << ": " << line.text;
+            EXPECT_GT(line.row, kLogoTop + game::kLogoRows - 1) << e.name << ": over the logo";
+            EXPECT_LT(line.row, e.title.sampleRow - 1) << e.name << ": over the sample";
+        }
+        // The notice, after the two credit lines, names the project.
+        std::string notice;
+        for (std::size_t i = 2; i < e.title.credits.size(); ++i) notice += e.title.credits[i].text;
+        EXPECT_NE(notice.find("QUILL-RIDDLE"), std::string::npos) << e.name;
+    }
+}
+
+// Eighteen pairs of one substitution whose cipher letters cover the sample, and
+// the sample deciphered by them says the message.
+TEST(TitleData, SamplePairsSolveTheSample) {
+    for (const auto& e : kEditions) {
+        const auto& t = e.title;
+        ASSERT_EQ(t.sampleCryptogram.size(), e.sampleLength) << e.name;
+        ASSERT_EQ(t.samplePlain.size(), 18u) << e.name;
+        ASSERT_EQ(t.sampleCipher.size(), 18u) << e.name;
+        EXPECT_EQ(std::set<char>(t.sampleCipher.begin(), t.sampleCipher.end()).size(), 18u) << e.name;
+        EXPECT_EQ(std::set<char>(t.samplePlain.begin(), t.samplePlain.end()).size(), 18u) << e.name;
+        std::string solved;
+        for (char c : t.sampleCryptogram) {
+            ASSERT_TRUE(c == ' ' || (c >= 'A' && c <= 'Z')) << e.name;
+            const auto i = t.sampleCipher.find(c);
+            if (c == ' ') solved += ' ';
+            else if (i == std::string_view::npos) ADD_FAILURE() << e.name << ": no pair for " << c;
+            else solved += t.samplePlain[i];
+        }
+        EXPECT_EQ(solved, e.plainMessage) << e.name;
+        int absent = 0;
+        for (std::size_t i = 0; i < 18; ++i) {
+            EXPECT_NE(t.samplePlain[i], t.sampleCipher[i]) << e.name << ": a letter stands for itself";
+            absent += t.sampleCryptogram.find(t.sampleCipher[i]) == std::string_view::npos;
+        }
+        EXPECT_GE(absent, 1) << e.name << ": every pause should not print";
+    }
+}
+
+// The picture the title ends on: the whole logo lit, the credits, the sample solved
+// consistently, the prompt.
+TEST(TitleScreen, EndsWithEverythingLitAndThePrompt) {
+    auto h = gametest::PlayFromTitle("", {}, gametest::Ending::Anywhere);
+    const auto lines = game::LogoLines();
+    for (int r = 1; r <= game::kLogoRows; ++r)
+        for (int c = 1; c <= kTitle.logoWidth; ++c) {
+            const int row = kLogoTop - 1 + r, column = kTitle.logoColumn - 1 + c;
+            const char ch = lines[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+            EXPECT_EQ(Text(*h, row, column, 1)[0], ch) << r << "," << c;
+            if (ch != ' ') {
+                EXPECT_EQ(Attr(*h, row, column), 14) << "logo cell " << r << "," << c << " not lit";
+            }
+        }
+    for (const auto& line : kTitle.credits) {
+        EXPECT_EQ(Text(*h, line.row, line.column, static_cast<int>(line.text.size())), line.text);
+        EXPECT_EQ(Attr(*h, line.row, line.column), 6) << line.text;
+    }
+    const int length = static_cast<int>(kTitle.sampleCryptogram.size());
+    const std::string cipher = Text(*h, kTitle.sampleRow, kTitle.sampleColumn, length);
+    const std::string plain = Text(*h, kTitle.sampleRow - 1, kTitle.sampleColumn, length);
+    EXPECT_EQ(cipher, kTitle.sampleCryptogram);
+    EXPECT_EQ(plain, ThisEdition().plainMessage);
+    std::string under(26, ' ');  // the plain letter seen over each cipher letter
+    for (int k = 0; k < length; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        EXPECT_EQ(Attr(*h, kTitle.sampleRow, kTitle.sampleColumn + k), 2);
+        if (cipher[i] == ' ') continue;
+        EXPECT_EQ(Attr(*h, kTitle.sampleRow - 1, kTitle.sampleColumn + k), 3);
+        char& seen = under[static_cast<std::size_t>(cipher[i] - 'A')];
+        if (seen == ' ') seen = plain[i];
+        EXPECT_EQ(plain[i], seen) << "cipher " << cipher[i] << " at " << k + 1 << " under two plain letters";
+    }
+    EXPECT_EQ(Text(*h, kTitle.promptRow, kTitle.promptColumn, 39), game::kTitlePrompt);
+    EXPECT_EQ(Attr(*h, kTitle.promptRow, kTitle.promptColumn), 6);
+    // Nothing beyond the logo's four trailing blanks or the screen's edge.
+    EXPECT_EQ(Text(*h, 6, 1, kTitle.logoColumn - 1), std::string(static_cast<std::size_t>(kTitle.logoColumn - 1), ' '));
+}
+
+// The logo takes about 3 s and the sample about 5 s, on the virtual clock.
+TEST(TitleScreen, AnimationTakesAboutEightSeconds) {
+    gametest::Bench b("key Enter\n");
+    const auto start = b.host.NowMs();
+    EXPECT_EQ(game::RunStep(b.g, game::Next::Title), game::Next::Compose);
+    const auto took = b.host.NowMs() - start;
+    EXPECT_GE(took, 7500);
+    EXPECT_LE(took, 8500);
+}
+
+// The first key typed is the one taken, whenever it came; F1 alone starts the demo.
+TEST(TitleScreen, TakesTheFirstKeyAndOnlyF1StartsTheDemo) {
+    filestest::TempDir dir;
+    const std::string scriptBytes = std::string("\0\x3c", 2) + "HI";
+    std::ofstream(std::string(game::kEdition.demoScriptName), std::ios::binary) << scriptBytes;
+    struct Case {
+        const char* keys;
+        bool demo;
+    };
+    const Case cases[] = {
+        {"key F1 F2", true},  {"key F2 F1", false},       {"key F10", false}, {"key Alt+F3", false},
+        {"scan:84", false},   {"key Enter Enter", false}, {"type x", false},  {"key Esc", false},
+    };
+    for (const auto& c : cases) {
+        const std::string keys = c.keys;
+        gametest::Bench b(keys.starts_with("scan") ? "key " + keys + "\n" : keys + "\n");
+        EXPECT_EQ(game::RunStep(b.g, game::Next::Title), game::Next::Compose) << c.keys;
+        EXPECT_EQ(b.host.KeysRead(), 1) << c.keys;
+        EXPECT_EQ(b.g.s.DemoMode, c.demo) << c.keys;
+        // The demo script is open and unread, or not open at all.
+        EXPECT_EQ(std::string(b.g.con.scriptBytes.begin(), b.g.con.scriptBytes.end()), c.demo ? scriptBytes : "")
+            << c.keys;
+        EXPECT_EQ(b.g.con.scriptPos, 0u) << c.keys;
+    }
+}
+
+// Keys typed before the prompt reach compose mode in order, after the one the title took.
+TEST(TitleScreen, KeysAfterTheFirstGoOnToComposeMode) {
+    auto h = gametest::PlayFromTitle("type QZAP\n");
+    EXPECT_EQ(Text(*h, 6, 1, 4), "ZAP ");
+}
+
+// A host that restarts the game the first time compose mode asks for a key, as a
+// real key during the demo does.
+class RestartOnceHost final : public platform::Host {
+public:
+    explicit RestartOnceHost(std::string_view script) : inner_(script) {}
+    void Present() override {}
+    platform::KeyText PollKey() override {
+        inner_.screen = screen;
+        if (inner_.KeysRead() == 1 && !restarted_) {
+            restarted_ = true;
+            throw console::Restart{};
+        }
+        return inner_.PollKey();
+    }
+    bool WaitInput(int ms) override {
+        inner_.screen = screen;
+        return inner_.WaitInput(ms);
+    }
+    void DiscardTypeAhead() override { inner_.DiscardTypeAhead(); }
+    std::int64_t TimeOfDayMs() override { return inner_.TimeOfDayMs(); }
+    void Pause(int ms) override { inner_.Pause(ms); }
+    void Tone(int f, int t, bool a) override { inner_.Tone(f, t, a); }
+    int PrintWrite(std::string_view bytes) override { return inner_.PrintWrite(bytes); }
+    int PrintEnd() override { return inner_.PrintEnd(); }
+    void PrintCancel() override { inner_.PrintCancel(); }
+    int PrinterReady() override { return inner_.PrinterReady(); }
+    bool Monochrome() const override { return false; }
+    int NativeColumns() const override { return game::W; }
+    platform::HeadlessHost inner_;
+
+private:
+    bool restarted_ = false;
+};
+
+TEST(TitleScreen, ShownAgainInFullAfterARestart) {
+    RestartOnceHost host("key Enter\ndump\nkey Enter\n");
+    EXPECT_THROW(game::RunGame(host), platform::ScriptEnded);
+    // The dump was taken at the second title's prompt, after a second animation.
+    const std::string& dump = host.inner_.Dumps();
+    EXPECT_NE(dump.find(std::string(game::kTitlePrompt)), std::string::npos) << dump;
+    EXPECT_NE(dump.find(ThisEdition().plainMessage), std::string::npos) << dump;
+    EXPECT_GE(host.inner_.NowMs(), 2 * 7500);
+}
+
+}  // namespace
