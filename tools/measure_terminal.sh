@@ -19,13 +19,19 @@ clock() { local text; text=$(pane); sed -n 23p <<<"$text" | grep -o '[ 0-9][0-9]
 
 tm new-session -d -s m -x 80 -y 25 "cd '$work'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; sleep 30"
 tm set -s escape-time 10
-# Past the title screen: its animation takes about 8 s.
-for _ in $(seq 1 600); do screen_has "PRESS ANY KEY" && break; sleep 0.05; done
-tm send-keys -t m Enter
-wait_for "ENTER MESSAGE"
+for _ in $(seq 1 100); do [ -s "$work/pid" ] && break; sleep 0.05; done
 pid=$(cat "$work/pid")
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+
+# The title screen: its animation (about 8 s) pauses by sleeping, never by spinning.
+before=$(ticks); started=$(date +%s%N)
+for _ in $(seq 1 600); do screen_has "PRESS ANY KEY" && break; sleep 0.05; done
+screen_has "PRESS ANY KEY" || { echo "the title never showed its prompt" >&2; exit 1; }
+after=$(ticks); ms=$((($(date +%s%N) - started) / 1000000))
+echo "title animation: $ms ms until the prompt, $((after - before)) clock ticks of 1/$hz s = $(awk -v t=$((after - before)) -v hz="$hz" -v ms="$ms" 'BEGIN{printf "%.2f", 100*t/hz/(ms/1000)}')% of one core"
+tm send-keys -t m Enter
+wait_for "ENTER MESSAGE"
 
 # Every return from poll() is a voluntary context switch: the count is the wake-ups.
 # Involuntary ones are other load taking the core away, shown apart.
