@@ -83,6 +83,12 @@ check_runs() {  # PREFIX GAMES-DIR
     for script in DEMO.DAT DEMO40.DAT; do
         cmp -s "$data/$script" "$(dirname "$manual_source")/$script" || fail "$script is not installed in $data"
     done
+    # F1 on the title plays the installed demo: by itself it types, encodes and starts solving.
+    for game in quillriddle quillriddle40; do
+        printf 'key F1\nwait 12\n' | "$games/$game" --headless - --dump "$work/dump" >/dev/null || fail "$game: the demo failed"
+        [[ "$(last_row "$work/dump" 3)" == *"SOLUTION OVER CRYPTOGRAM"* ]] ||
+            fail "$game: the demo is not solving after 12 s: row 3 is '$(last_row "$work/dump" 3)'"
+    done
     # The manual opens on its topic list, and its first topic opens, in both layouts.
     for layout in "80 QUILL" "40 QUILL40"; do
         set -- $layout

@@ -72,6 +72,21 @@ async function open(query, context = browser) {
   return page;
 }
 
+// A game opens on its title screen; any key but F1 goes on to compose mode.
+const TITLE_PROMPT = 'PRESS ANY KEY TO CONTINUE (F1 FOR DEMO)';
+const COMPOSE_MARK = 'ENTER MESSAGE OR CRYPTOGRAM';
+async function openGame(query, context = browser) {
+  const page = await open(query, context);
+  await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  return page;
+}
+async function openCompose(query, context = browser) {
+  const page = await openGame(query, context);
+  await press(page, 'Enter');
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  return page;
+}
+
 const screen = (page) => page.evaluate(() => window.qrScreen());
 
 // Waits until a row of the screen satisfies `test`; returns the screen.
@@ -113,9 +128,11 @@ async function pixelOfCell(page, row, col) {
 // ---- Tests ----------------------------------------------------------------------
 
 test('the game: a message typed, encoded, solved letter by letter with a hint', async () => {
-  const page = await open('?p=quillriddle');
+  const page = await openGame('?p=quillriddle');
   await page.screenshot({ path: path.join(outDir, 'quillriddle-first-screen.png') });
   figures.firstFrameMs = Math.round(await page.evaluate(() => window.qrFirstFrameMs));
+  await press(page, 'Enter');
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
 
   await page.keyboard.type('A CAT AND A DOG');
   let s = await until(page, 'the typed message', rowHas('A CAT AND A DOG'));
@@ -150,8 +167,27 @@ test('the game: a message typed, encoded, solved letter by letter with a hint', 
   await page.close();
 });
 
+test('the title lights its logo, F1 plays the demo, and a real key brings the title back', async () => {
+  const page = await openGame('?p=quillriddle');
+  const title = await screen(page);
+  // The logo is drawn in box characters and lit: no logo row is left dark.
+  const logo = title.rows.slice(3, 11);
+  assert.ok(logo.filter((r) => /[\u2550-\u256c]/.test(r)).length >= 4, 'a logo of box characters:\n' + logo.join('\n'));
+  logo.forEach((r, i) => [...r].forEach((ch, c) => {
+    if (/[\u2550-\u256c\u25a0]/.test(ch)) assert.equal(title.attrs[3 + i][c] & 15, 14, `logo cell ${4 + i},${c + 1} lit yellow`);
+  }));
+  await press(page, 'F1');
+  // The demo types into compose mode by itself.
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  await until(page, 'the demo typing a message', (x) => x.rows.slice(5, 16).some((r) => /[A-Z]{3}/.test(r)), 30000);
+  await press(page, 'Space');
+  await until(page, 'the title again', rowHas(TITLE_PROMPT), 30000);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('function keys reach the game and the browser keeps none of them', async () => {
-  const page = await open('?p=quillriddle');
+  const page = await openCompose('?p=quillriddle');
   await page.evaluate(() => { window.qrStillHere = true; });
   await page.keyboard.type('SOUND CHECK');
   await press(page, 'F5');  // SOLVE the typed text; a browser would reload
@@ -167,7 +203,7 @@ test('function keys reach the game and the browser keeps none of them', async ()
 
 test('the speaker sounds through Web Audio: the clock clicks while SOUND is on, and not when muted', async () => {
   const context = await browser.createBrowserContext();  // the mute switch is remembered
-  const page = await open('?p=quillriddle', context);
+  const page = await openCompose('?p=quillriddle', context);
   await page.keyboard.type('TICK TOCK');
   await press(page, 'F5');
   await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
@@ -184,7 +220,7 @@ test('the speaker sounds through Web Audio: the clock clicks while SOUND is on, 
 });
 
 test('the 40-column Edition draws 40 columns at double width', async () => {
-  const page = await open('?p=quillriddle40');
+  const page = await openGame('?p=quillriddle40');
   await page.screenshot({ path: path.join(outDir, 'quillriddle40-first-screen.png') });
   const s = await screen(page);
   assert.equal(s.cols, 40);
@@ -196,7 +232,7 @@ test('the 40-column Edition draws 40 columns at double width', async () => {
 });
 
 test('the monochrome look draws no colours', async () => {
-  const page = await open('?p=quillriddle&mono=1');
+  const page = await openGame('?p=quillriddle&mono=1');
   await page.screenshot({ path: path.join(outDir, 'quillriddle-monochrome.png') });
   const colours = await page.evaluate(() => {
     const c = document.getElementById('screen');
@@ -223,7 +259,7 @@ test('Pagelamp shows its topic list and a topic', async () => {
 });
 
 test('PRINT shows the printout in the print dialog, laid out as on paper', async () => {
-  const page = await open('?p=quillriddle');
+  const page = await openCompose('?p=quillriddle');
   // The print dialog is counted, not opened: a headless browser would hold it.
   await page.evaluate(() => { window.qrDialogs = 0; window.print = () => { window.qrDialogs++; }; });
   await page.keyboard.type('PAPER TRAIL');
@@ -266,7 +302,7 @@ test('Pagelamp prints the whole document into the print dialog', async () => {
 
 test('a puzzle file saved in the page is byte for byte the Linux programs\' file, and survives a reload', async () => {
   const context = await browser.createBrowserContext();
-  let page = await open('?p=quillriddle', context);
+  let page = await openCompose('?p=quillriddle', context);
   const keys = ['F4', ...'WEB.DAT', 'Enter', 'Y', 'Enter', ...'ABC', 'Enter'];
   for (const k of keys) await press(page, k.length === 1 ? k : k);
   await until(page, 'the file line', rowHas('WEB.DAT'));
@@ -284,7 +320,7 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
     return Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()));
   });
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-save-'));
-  const script = 'key F4\ntype WEB.DAT\nkey Enter\ntype Y\nkey Enter\ntype ABC\nkey Enter\n' +
+  const script = 'key Enter\nkey F4\ntype WEB.DAT\nkey Enter\ntype Y\nkey Enter\ntype ABC\nkey Enter\n' +
     'type HELLO WORLD\nkey F5\nkey F6\ntype WEB TEST\nkey Enter\n';
   execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir, input: script });
   const linux = fs.readFileSync(path.join(dir, 'WEB.DAT'));
@@ -294,7 +330,7 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
   await page.close();
 
   // After a reload the file is still there, and the game opens it.
-  page = await open('?p=quillriddle', context);
+  page = await openCompose('?p=quillriddle', context);
   assert.ok((await page.evaluate(() => window.qrFiles())).includes('WEB.DAT'));
   for (const k of ['F4', ...'WEB.DAT', 'Enter', ...'ABC', 'Enter', 'F8']) await press(page, k);
   await until(page, 'the saved puzzle read back', rowHas('HELLO WORLD'));
@@ -304,7 +340,7 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
 
 test('QUOTES is there on the first visit; the player\'s progress is kept across a reload', async () => {
   const context = await browser.createBrowserContext();
-  let page = await open('?p=quillriddle', context);
+  let page = await openCompose('?p=quillriddle', context);
   assert.ok((await page.evaluate(() => window.qrFiles())).includes('QUOTES'));
   const signIn = async () => {
     for (const k of ['F4', ...'QUOTES', 'Enter', ...'WEB', 'Enter']) await press(page, k);
@@ -318,7 +354,7 @@ test('QUOTES is there on the first visit; the player\'s progress is kept across 
   await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent));
   await page.close();
 
-  page = await open('?p=quillriddle', context);
+  page = await openCompose('?p=quillriddle', context);
   await signIn();
   await until(page, 'the next puzzle for this player', rowHas('PUZZLE  ->   2 '));
   await page.close();
@@ -326,7 +362,7 @@ test('QUOTES is there on the first visit; the player\'s progress is kept across 
 });
 
 test('an idle page uses no CPU', async () => {
-  const page = await open('?p=quillriddle');
+  const page = await openCompose('?p=quillriddle');
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   await sleep(500);
