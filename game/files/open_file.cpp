@@ -13,6 +13,7 @@ using namespace console;
 
 constexpr int kFileIdLength = 14;
 constexpr int kInitialsLength = 3;
+constexpr int kMaxOpens = 4;
 
 std::string Padded(std::string text, std::size_t width) {
     text.resize(std::max(text.size(), width), ' ');
@@ -44,7 +45,8 @@ bool StartNewFile(Game& g, Record& header) {
     std::string answer;
     do answer = UpperCase(PromptLine(g, "Start a new file? (Y/N)", 1));
     while (answer != "Y" && answer != "N");
-    for (;;) {
+    // Each new open needs another game to have deleted the file again: a few suffice.
+    for (int opens = 1;; ++opens) {
         RecordLock lock(g);
         if (lock.code == kLockGivenUp) {
             CloseRecordFile(g.con);
@@ -59,7 +61,7 @@ bool StartNewFile(Game& g, Record& header) {
             CloseRecordFile(g.con);
             return false;
         }
-        if (!RecordFileStillNamed(g.con)) {
+        if (opens < kMaxOpens && !RecordFileStillNamed(g.con)) {
             lock.Release();
             RequireTransfer(g, OpenRecordFile(g.con, g.s.FileName, kRecordLength), "open it again");
             continue;
