@@ -12,39 +12,36 @@ game=$build/game/quillriddle
 tool=$build/puzzletool/quillriddle-puzzles
 make_work kill-save
 cd "$work"
+echo "A FIRST PUZZLE" > first.txt
 
 exact=0 trailing=0 seen_total=0 counted_total=0
-echo "A FIRST PUZZLE" > first.txt
-# Past a title screen, if there is one.
-past_title() {
-    on_screen "ENTER MESSAGE OR CRYPTOGRAM" && return 0
-    on_screen "PRESS ANY KEY" && keys Space
-    return 1
-}
+# The games of a batch start together in windows of one session, so that their
+# title screens (several seconds each) pass at the same time.
+batch_size=20
+win=
+wpane() { local text; text=$(tm capture-pane -p -t "qr:$win" 2>/dev/null || true); printf '%s' "$text"; }
+wkeys() { tm send-keys -t "qr:$win" "$@"; }
+won_screen() { [[ $(wpane) == *"$1"* ]]; }
 # Row 6 of compose mode holds the typed message line, its trailing blanks cut.
-shows() { [[ $(pane_row 6) == "$1" ]]; }
+shows() { [[ $(wpane | sed -n 6p) == "$1" ]]; }
 # The latest save seen to return: "Mn" alone on row 6.
 look() {
-    local line; line=$(pane_row 6)
+    local line; line=$(wpane | sed -n 6p)
     [[ $line =~ ^M([0-9]+)$ ]] && ((BASH_REMATCH[1] > seen)) && seen=${BASH_REMATCH[1]}
     return 0
 }
-# Row R of the pane, read whole first (pipefail and an early-closing reader disagree).
-pane_row() { local text; text=$(pane); sed -n "${1}p" <<<"$text"; }
 
-for run in $(seq 1 "$runs"); do
-    rm -f PUZ
-    "$tool" add PUZ --title first first.txt > /dev/null
-    start_watched 80 "$game"
-    wait_until "compose mode" past_title
+one_run() {  # in the run's directory, its game waiting at the title's prompt
+    WAIT_SECONDS=30 wait_until "run $run: the title's prompt" won_screen "PRESS ANY KEY TO CONTINUE"
+    wkeys Enter
+    wait_until "run $run: compose mode" won_screen "ENTER MESSAGE OR CRYPTOGRAM"
     pid=$(cat pid)
-    keys F4
-    type_text PUZ
-    keys Enter
-    type_text K
-    keys Enter
-    type_text M0
-    wait_until "the file open and M0 typed" shows M0
+    wkeys F4
+    wait_until "run $run: the file id asked" won_screen "Enter Disk File ID:"
+    wkeys PUZ Enter
+    wait_until "run $run: the initials asked" won_screen "Enter your initials:"
+    wkeys K Enter M0
+    wait_until "run $run: the file open and M0 typed" shows M0
     # The kill comes 50 to 800 ms into the saves.
     delay=$(printf '0.%03d' $((50 + RANDOM % 750)))
     (sleep "$delay"; kill -KILL "$pid" 2>/dev/null || true) &
@@ -53,11 +50,12 @@ for run in $(seq 1 "$runs"); do
     # be drawn after save n returned to compose mode, and after every save before it.
     # The keys go ten saves at a time, so that the game is saving most of the time.
     seen=0
+    local first n batch
     for ((first = 1; ; first += 10)); do
         kill -0 "$pid" 2>/dev/null || break
         batch=()
         for ((n = first; n < first + 10; n++)); do batch+=(F5 F6 "T$n" Enter "M$n"); done
-        keys "${batch[@]}"
+        wkeys "${batch[@]}"
         while kill -0 "$pid" 2>/dev/null; do
             look
             ((seen >= first + 9)) && break
@@ -66,6 +64,7 @@ for run in $(seq 1 "$runs"); do
     done
     wait "$killer"
     look  # the picture stays up after the kill
+
     length=$(stat -c %s PUZ)
     count=$(od -An -tu2 -j1 -N2 PUZ | tr -d ' ')
     if ((length == count * 395)); then exact=$((exact + 1))
@@ -77,11 +76,29 @@ for run in $(seq 1 "$runs"); do
         grep -qx "title T$n" puz.txt || fail "run $run: save $n was seen to return but is not in the file"
     done
     # The game opens it, and READ gives its first puzzle.
-    printf 'key F4\ntype PUZ\nkey Enter\ntype K\nkey Enter\nkey F8\ndump\n' > open.script
+    printf '%s\nkey F4\ntype PUZ\nkey Enter\ntype K\nkey Enter\nkey F8\ndump\n' "$leave_title" > open.script
     "$game" --headless open.script --dump open.dump > /dev/null || fail "run $run: the game failed on the file"
     [[ $(sed -n 2p open.dump) == "first "* ]] || fail "run $run: READ did not give the first puzzle: $(head -3 open.dump)"
     seen_total=$((seen_total + seen))
     counted_total=$((counted_total + count - 2))
+}
+
+for ((start = 1; start <= runs; start += batch_size)); do
+    last=$((start + batch_size - 1 < runs ? start + batch_size - 1 : runs))
+    new_session 80 "sleep 600"
+    for ((run = start; run <= last; run++)); do
+        mkdir -p "r$run"
+        "$tool" add "r$run/PUZ" --title first first.txt > /dev/null
+        tm new-window -d -t qr -n "r$run" \
+            "cd $(printf %q "$work/r$run"); sh -c 'echo \$\$ > pid; exec \"\$0\"' $(printf %q "$game"); sleep 600"
+    done
+    for ((run = start; run <= last; run++)); do
+        win=r$run
+        cd "$work/r$run"
+        one_run
+        cd "$work"
+        tm kill-window -t "qr:$win"
+    done
 done
 echo "kill during SAVE: $runs runs, every file opened; count = length $exact, one cut record past the count $trailing;" \
      "$seen_total saves seen to return, all present; $counted_total saves counted in the files"

@@ -30,11 +30,6 @@ time.sleep(120)' &
 }
 wait_file_made() { wait_until "the file $1" test -e "$1"; }
 release_lock() { kill "$holder"; wait "$holder" 2>/dev/null || true; }
-past_title() {
-    on_screen "ENTER MESSAGE OR CRYPTOGRAM" && return 0
-    on_screen "PRESS ANY KEY" && keys Space
-    return 1
-}
 open_puz() {  # FILE with PUZ and initials; the sign-in needs the lock
     keys F4
     wait_for "Enter Disk File ID:"
@@ -48,7 +43,7 @@ message_gone() { ! on_screen "$message"; }
 
 hold_lock
 start_watched 80 "$game"
-wait_until "compose mode" past_title
+pass_title
 open_puz
 wait_for "$message"
 keys Escape
@@ -62,13 +57,13 @@ for sig in TERM HUP; do
     wait_for "$message"
     kill -s "$sig" "$(cat pid)"
     WAIT_SECONDS=1 check_end "SIG$sig while waiting for the lock"
-    [[ $sig == HUP ]] || { start_watched 80 "$game"; wait_until "compose mode" past_title; }
+    [[ $sig == HUP ]] || { start_watched 80 "$game"; pass_title; }
 done
 cmp -s PUZ PUZ.before || fail "the file changed"
 
 # Let go while the game waits: FILE goes on and the row is cleared.
 start_watched 80 "$game"
-wait_until "compose mode" past_title
+pass_title
 open_puz
 wait_for "$message"
 release_lock
