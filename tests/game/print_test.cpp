@@ -5,6 +5,7 @@
 
 #include "game/print/printout.h"
 #include "solve_harness.h"
+#include "tests/platform/forwarding_host.h"
 
 using gametest::Line;
 using gametest::Text;
@@ -71,34 +72,16 @@ TEST(Printout, F9InSolveModeAndWhenFinishedPrintsTheCryptogramOnly) {
 
 // The printer refuses the write numbered `refuseWrite` (from 1) and the first
 // hand-over when `refuseHandOver`; everything else goes to the headless printer.
-class FlakyPrinterHost final : public platform::Host {
+class FlakyPrinterHost final : public platformtest::ForwardingHost {
 public:
     FlakyPrinterHost(std::string_view script, int refuseWrite, bool refuseHandOver)
-        : inner_(script), refuseWrite_(refuseWrite), refuseHandOver_(refuseHandOver) {}
-    void Present() override {}
-    // The script's dumps show the screen the game drew on.
-    platform::KeyText PollKey() override {
-        inner_.screen = screen;
-        return inner_.PollKey();
-    }
-    bool WaitInput(int ms) override {
-        inner_.screen = screen;
-        return inner_.WaitInput(ms);
-    }
-    void DiscardTypeAhead() override { inner_.DiscardTypeAhead(); }
-    std::int64_t TimeOfDayMs() override { return inner_.TimeOfDayMs(); }
-    void Pause(int ms) override { inner_.Pause(ms); }
-    void Tone(int f, int t, bool a) override { inner_.Tone(f, t, a); }
+        : ForwardingHost(script), refuseWrite_(refuseWrite), refuseHandOver_(refuseHandOver) {}
     int PrintWrite(std::string_view bytes) override {
         if (++writes_ == refuseWrite_) return 25;
-        return inner_.PrintWrite(bytes);
+        return inner.PrintWrite(bytes);
     }
-    int PrintEnd() override { return std::exchange(refuseHandOver_, false) ? 25 : inner_.PrintEnd(); }
-    void PrintCancel() override { inner_.PrintCancel(); }
-    int PrinterReady() override { return inner_.PrinterReady(); }
-    bool Monochrome() const override { return false; }
+    int PrintEnd() override { return std::exchange(refuseHandOver_, false) ? 25 : inner.PrintEnd(); }
     int NativeColumns() const override { return game::W; }
-    platform::HeadlessHost inner_;
 
 private:
     int writes_ = 0, refuseWrite_;
@@ -131,16 +114,16 @@ TEST(PrinterTrouble, AnyKeySendsTheFailedLineAgainAndEscGivesUp) {
         g.msg[12] = Line("BMM XFMM");
         console::SetColors(g.con, 2);
         game::PrintPuzzle(g);
-        EXPECT_EQ(host.inner_.Printed(), c.printed ? paper : "") << c.name;
-        EXPECT_EQ(host.inner_.PrintJobs(), c.printed ? 1 : 0) << c.name;
+        EXPECT_EQ(host.inner.Printed(), c.printed ? paper : "") << c.name;
+        EXPECT_EQ(host.inner.PrintJobs(), c.printed ? 1 : 0) << c.name;
         // The prompt stood on row 25 in colour 3 while the key was awaited; then the row was cleared.
-        const std::string& dump = host.inner_.Dumps();
+        const std::string& dump = host.inner.Dumps();
         EXPECT_NE(dump.find(kPrompt + std::string(game::W - kPrompt.size(), ' ') + "\n"), std::string::npos) << c.name;
         EXPECT_EQ(Text(host, 25, 1, game::W), std::string(game::W, ' ')) << c.name;
         EXPECT_EQ(gametest::Attr(host, 25, 1), 3) << c.name;
         EXPECT_EQ(gametest::Attr(host, 25, 38), 3) << c.name;
         EXPECT_EQ(g.con.foreground, 3) << c.name << ": the colour stays 3";
-        EXPECT_EQ(host.inner_.Tones(), "") << c.name << ": no beep";
+        EXPECT_EQ(host.inner.Tones(), "") << c.name << ": no beep";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "game/title/title_layout.h"
 #include "game_harness.h"
 #include "platform/key_names.h"
+#include "tests/platform/forwarding_host.h"
 
 namespace {
 
@@ -190,33 +191,17 @@ TEST(TitleScreen, KeysAfterTheFirstGoOnToComposeMode) {
 
 // A host that restarts the game the first time compose mode asks for a key, as a
 // real key during the demo does.
-class RestartOnceHost final : public platform::Host {
+class RestartOnceHost final : public platformtest::ForwardingHost {
 public:
-    explicit RestartOnceHost(std::string_view script) : inner_(script) {}
-    void Present() override {}
+    using ForwardingHost::ForwardingHost;
     platform::KeyText PollKey() override {
-        inner_.screen = screen;
-        if (inner_.KeysRead() == 1 && !restarted_) {
+        if (inner.KeysRead() == 1 && !restarted_) {
             restarted_ = true;
             throw console::Restart{};
         }
-        return inner_.PollKey();
+        return ForwardingHost::PollKey();
     }
-    bool WaitInput(int ms) override {
-        inner_.screen = screen;
-        return inner_.WaitInput(ms);
-    }
-    void DiscardTypeAhead() override { inner_.DiscardTypeAhead(); }
-    std::int64_t TimeOfDayMs() override { return inner_.TimeOfDayMs(); }
-    void Pause(int ms) override { inner_.Pause(ms); }
-    void Tone(int f, int t, bool a) override { inner_.Tone(f, t, a); }
-    int PrintWrite(std::string_view bytes) override { return inner_.PrintWrite(bytes); }
-    int PrintEnd() override { return inner_.PrintEnd(); }
-    void PrintCancel() override { inner_.PrintCancel(); }
-    int PrinterReady() override { return inner_.PrinterReady(); }
-    bool Monochrome() const override { return false; }
     int NativeColumns() const override { return game::W; }
-    platform::HeadlessHost inner_;
 
 private:
     bool restarted_ = false;
@@ -226,10 +211,10 @@ TEST(TitleScreen, ShownAgainInFullAfterARestart) {
     RestartOnceHost host("key Enter\ndump\nkey Enter\n");
     EXPECT_THROW(game::RunGame(host), platform::ScriptEnded);
     // The dump was taken at the second title's prompt, after a second animation.
-    const std::string& dump = host.inner_.Dumps();
+    const std::string& dump = host.inner.Dumps();
     EXPECT_NE(dump.find(std::string(game::kTitlePrompt)), std::string::npos) << dump;
     EXPECT_NE(dump.find(ThisEdition().plainMessage), std::string::npos) << dump;
-    EXPECT_GE(host.inner_.NowMs(), 2 * 7500);
+    EXPECT_GE(host.inner.NowMs(), 2 * 7500);
 }
 
 }  // namespace

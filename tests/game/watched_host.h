@@ -5,46 +5,34 @@
 #include <functional>
 #include <string>
 
-#include "platform/headless_host.h"
+#include "tests/platform/forwarding_host.h"
 
 namespace gametest {
 
-class WatchedHost final : public platform::Host {
+class WatchedHost final : public platformtest::ForwardingHost {
 public:
-    explicit WatchedHost(const std::string& script) : inner(script) {}
+    explicit WatchedHost(const std::string& script) : ForwardingHost(script) {}
 
-    platform::HeadlessHost inner;
     std::function<void(WatchedHost&)> onLook;
     bool outside = false;  // the look is a wait on another program (WaitOutside)
 
-    void Present() override {}
     platform::KeyText PollKey() override {
         Look(false);
-        return inner.PollKey();
+        return ForwardingHost::PollKey();
     }
     bool WaitInput(int ms) override {
         Look(false);
-        return inner.WaitInput(ms);
+        return ForwardingHost::WaitInput(ms);
     }
     platform::KeyText WaitOutside(int ms) override {
         Look(true);
-        return inner.WaitOutside(ms);
+        return ForwardingHost::WaitOutside(ms);
     }
-    void DiscardTypeAhead() override { inner.DiscardTypeAhead(); }
-    std::int64_t TimeOfDayMs() override { return inner.TimeOfDayMs(); }
-    void Pause(int ms) override { inner.Pause(ms); }
-    void Tone(int f, int t, bool a) override { inner.Tone(f, t, a); }
-    int PrintWrite(std::string_view bytes) override { return inner.PrintWrite(bytes); }
-    int PrintEnd() override { return inner.PrintEnd(); }
-    void PrintCancel() override { inner.PrintCancel(); }
-    int PrinterReady() override { return inner.PrinterReady(); }
-    bool Monochrome() const override { return false; }
-    int NativeColumns() const override { return inner.NativeColumns(); }
 
 private:
     void Look(bool waitingOutside) {
         outside = waitingOutside;
-        inner.screen = screen;  // the script's dumps show what the game drew
+        inner.screen = screen;  // what another program sees is what the game drew
         if (onLook) onLook(*this);
     }
 };

@@ -10,6 +10,7 @@
 
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/viewer_program.h"
+#include "tests/platform/forwarding_host.h"
 
 using viewer_test::Lines;
 using viewer_test::LookupBytes;
@@ -138,30 +139,18 @@ TEST(Pagelamp, FilesThatAreNoFilesAreTakenAsMissing) {
 
 // A headless host that runs `onFirstKey` when the first key is read: the reader
 // putting the missing file in place before pressing a key.
-class FixOnKeyHost final : public platform::Host {
+class FixOnKeyHost final : public platformtest::ForwardingHost {
 public:
     FixOnKeyHost(std::string_view script, std::function<void()> onFirstKey)
-        : inner_(script), onFirstKey_(std::move(onFirstKey)) {}
-    void Present() override {}
+        : ForwardingHost(script), onFirstKey_(std::move(onFirstKey)) {}
     platform::KeyText PollKey() override {
-        platform::KeyText k = inner_.PollKey();
+        platform::KeyText k = ForwardingHost::PollKey();
         if (!k.empty() && onFirstKey_) std::exchange(onFirstKey_, nullptr)();
         return k;
     }
-    bool WaitInput(int timeoutMs) override { return inner_.WaitInput(timeoutMs); }
-    void DiscardTypeAhead() override { inner_.DiscardTypeAhead(); }
-    std::int64_t TimeOfDayMs() override { return inner_.TimeOfDayMs(); }
-    void Pause(int ms) override { inner_.Pause(ms); }
-    void Tone(int freq, int ticks, bool audible) override { inner_.Tone(freq, ticks, audible); }
-    int PrintWrite(std::string_view bytes) override { return inner_.PrintWrite(bytes); }
-    int PrintEnd() override { return inner_.PrintEnd(); }
-    void PrintCancel() override { inner_.PrintCancel(); }
-    int PrinterReady() override { return inner_.PrinterReady(); }
-    bool Monochrome() const override { return false; }
     int NativeColumns() const override { return 80; }
 
 private:
-    platform::HeadlessHost inner_;
     std::function<void()> onFirstKey_;
 };
 
