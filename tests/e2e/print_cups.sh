@@ -16,6 +16,17 @@ fail_details() { echo "--- cupsd log"; tail -n 30 "$work/cups/log/error_log" 2>/
 WAIT_SECONDS=60
 off_screen() { ! on_screen "$1"; }
 
+# One job per printout, however many lines it has: the printout just made is
+# one more completed job, and no more.
+completed() { [ "$(lpstat -W completed -o paper | wc -l)" -ge "$printouts" ]; }
+one_more_job() {
+  printouts=$((printouts + 1))
+  wait_until "the job completed" completed
+  local jobs
+  jobs=$(lpstat -W completed -o paper | wc -l)
+  [ "$jobs" -eq "$printouts" ] || fail "$jobs completed jobs after $printouts printouts"
+}
+
 # ---- The scheduler: everything under $work/cups, reached by its own socket. ----
 c=$work/cups
 mkdir -p "$c/spool/temp" "$c/log" "$c/cache" "$c/state" "$c/bin/backend"
@@ -118,12 +129,7 @@ for edition in quillriddle:80 quillriddle40:40; do
   fi
   expected "$message" "$width" > "$work/want"
   wait_until "the puzzle on paper ($width columns)" paper_is
-  # One job per printout, however many lines it has.
-  printouts=$((printouts + 1))
-  completed() { [ "$(lpstat -W completed -o paper | wc -l)" -ge "$printouts" ]; }
-  wait_until "the job completed" completed
-  jobs=$(lpstat -W completed -o paper | wc -l)
-  [ "$jobs" -eq "$printouts" ] || fail "$jobs completed jobs after $printouts printouts"
+  one_more_job
   keys F2
   wait_until "compose mode again" on_screen "ENTER MESSAGE OR CRYPTOGRAM"
   keys F2
@@ -156,10 +162,6 @@ sys.stdout.buffer.write(margin + b"".join(b"\n" + margin if c == 10 else b"" if 
                                           for c in text) + b"\f")
 PY
 wait_until "the document on paper" paper_is
-printouts=$((printouts + 1))
-completed() { [ "$(lpstat -W completed -o paper | wc -l)" -ge "$printouts" ]; }
-wait_until "the job completed" completed
-jobs=$(lpstat -W completed -o paper | wc -l)
-[ "$jobs" -eq "$printouts" ] || fail "$jobs completed jobs after $printouts printouts"
+one_more_job
 keys Escape
 echo "printing through CUPS: ok"
