@@ -51,7 +51,9 @@ print("| | pagelamp | less | ratio |")
 print("|---|---|---|---|")
 for title, what, figure, form in rows:
     a, b = median("pagelamp", what, figure), median("less", what, figure)
-    print(f"| {title} | {form.format(a)} | {form.format(b)} | {a / b:.2f} |")
+    # A few hundred lines may take less than a clock tick of CPU.
+    ratio = f"{a / b:.2f}" if b else "-"
+    print(f"| {title} | {form.format(a)} | {form.format(b)} | {ratio} |")
 peak = {p: max(r["rss"] for w in ("pages", "lines") for r in runs[(p, w)]) for p in ("pagelamp", "less")}
 print(f"| peak memory | {peak['pagelamp']:,} KiB | {peak['less']:,} KiB | {peak['pagelamp'] / peak['less']:.2f} |")
 PY

@@ -12,33 +12,14 @@ Usage: pty_page_bench.py NAME END_TEXT START_KEYS QUIT_KEYS [--lines N] -- COMMA
   Keys are Python string literals without quotes' escapes resolved, e.g. "\r" or "\x1b".
 Each key is sent once the answer to the previous one has arrived, as a person would.
 """
-import ast
-import fcntl
 import os
-import pty
-import select
-import struct
 import sys
-import termios
 import time
+
+from pty_pager import cpu_seconds, keys, leave, read_some, start
 
 PGDN, DOWN = b"\x1b[6~", b"\x1b[B"
 
-
-def read_some(fd, timeout):
-    r, _, _ = select.select([fd], [], [], timeout)
-    if not r:
-        return None
-    try:
-        return os.read(fd, 65536)
-    except OSError:
-        return b""
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def main():
@@ -49,17 +30,10 @@ def main():
         at = args.index("--lines")
         lines = int(args[at + 1])
         del args[at:at + 2]
-    keys = lambda arg: ast.literal_eval('"' + arg + '"').encode("latin-1")
     name, end_text = args[0], keys(args[1])
     start_keys, quit_keys = keys(args[2]), keys(args[3])
     command = sys.argv[sep + 1:]
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.environ["TERM"] = "xterm-256color"
-        os.environ.pop("LESS", None)
-        os.environ.pop("NO_COLOR", None)
-        os.execvp(command[0], command)
+    pid, fd = start(command)
     written, tail = 0, b""
 
     def drain(first_timeout):
@@ -106,17 +80,10 @@ def main():
         for line in f:
             if line.startswith("VmHWM:"):
                 peak_kib = int(line.split()[1])
-    for k in quit_keys:
-        os.write(fd, bytes([k]))
-        drain(0.2)
-    while True:  # read the rest until the pager is gone
-        got = read_some(fd, 0.2)
-        if not got:
-            break
-    _, status, _ = os.wait4(pid, 0)
+    status = leave(pid, fd, quit_keys)
     what = "lines" if lines else "pages"
     print(f"{name:10s} {what} {steps:6d}  bytes/{what[:-1]} {per_step:8.1f}  cpu {cpu:7.2f} s  "
-          f"peak rss {peak_kib:7d} KiB  exit {os.waitstatus_to_exitcode(status)}")
+          f"peak rss {peak_kib:7d} KiB  exit {status}")
 
 
 if __name__ == "__main__":

@@ -11,46 +11,19 @@ Usage: pty_search_bench.py NAME END_TEXT START_KEYS SEARCH_KEYS QUIT_KEYS -- COM
   QUIT_KEYS    keys that leave the pager
   Keys are Python string literals without their quotes, e.g. "\r" or "\x1b".
 """
-import ast
-import fcntl
 import os
-import pty
-import select
-import struct
 import sys
-import termios
 import time
 
-
-def read_some(fd, timeout):
-    r, _, _ = select.select([fd], [], [], timeout)
-    if not r:
-        return None
-    try:
-        return os.read(fd, 65536)
-    except OSError:
-        return b""
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+from pty_pager import cpu_seconds, keys, leave, read_some, start
 
 
 def main():
     sep = sys.argv.index("--")
-    keys = lambda arg: ast.literal_eval('"' + arg + '"').encode("latin-1")
     name, end_text = sys.argv[1], keys(sys.argv[2])
     start_keys, search_keys, quit_keys = keys(sys.argv[3]), keys(sys.argv[4]), keys(sys.argv[5])
     command = sys.argv[sep + 1:]
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.environ["TERM"] = "xterm-256color"
-        os.environ.pop("LESS", None)
-        os.environ.pop("NO_COLOR", None)
-        os.execvp(command[0], command)
+    pid, fd = start(command)
 
     def drain(first_timeout):
         got = read_some(fd, first_timeout)
@@ -84,14 +57,9 @@ def main():
         tail = (tail + got)[-4096:]
     elapsed = time.monotonic() - started
     cpu = cpu_seconds(pid) - cpu_before
-    for k in quit_keys:
-        os.write(fd, bytes([k]))
-        drain(0.2)
-    while read_some(fd, 0.2):
-        pass
-    _, status, _ = os.wait4(pid, 0)
+    status = leave(pid, fd, quit_keys)
     print(f"{name:10s} search to the hit {elapsed * 1000:8.1f} ms  cpu {cpu * 1000:7.0f} ms  "
-          f"exit {os.waitstatus_to_exitcode(status)}")
+          f"exit {status}")
 
 
 if __name__ == "__main__":
