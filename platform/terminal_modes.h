@@ -1,6 +1,7 @@
 // The bytes that take a terminal over and give it back, one pair per kind of terminal.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -27,31 +28,42 @@ constexpr std::string_view kEnterBytes =
     "\033[?1000l"  // no mouse reporting
     "\033[?2004l"; // no bracketed paste: a paste arrives as typed keys
 
+// Parts of the leave bytes. Both kinds leave the same modes; they differ only in
+// how the cursor shape is reset and in clearing the picture first.
+constexpr std::string_view kLeaveFrameBytes =
+    "\033[?2026l"  // end a synchronized update that a cut-off frame began
+    "\033[r"       // no scroll region
+    "\033[0m"      // default attributes
+    "\033[?25h";   // cursor shown
+constexpr std::string_view kStandardCursorShape = "\033[0 q";  // the terminal's own
+constexpr std::string_view kConsoleCursorShape = "\033[?0c";   // the console's default
+constexpr std::string_view kLeaveModeBytes =
+    "\033[?7h"      // autowrap back on
+    "\033[?1036l";  // Alt as the terminal had it
+constexpr std::string_view kClearPicture = "\033[H\033[2J";
+constexpr std::string_view kMainScreen = "\033[?1049l";
+
+// The parts one after another in one static string: a signal handler writes it whole.
+template <const std::string_view&... Parts>
+struct Joined {
+    static constexpr auto chars = [] {
+        std::array<char, (Parts.size() + ...)> out{};
+        std::size_t at = 0;
+        for (std::string_view part : {Parts...})
+            for (char c : part) out[at++] = c;
+        return out;
+    }();
+    static constexpr std::string_view view{chars.data(), chars.size()};
+};
+
 inline constexpr std::array<TerminalModes, 2> kTerminalModes = {{
-    {TerminalKind::Standard, "standard",
-     kEnterBytes,
-     "\033[?2026l"     // end a synchronized update that a cut-off frame began
-     "\033[r"          // no scroll region
-     "\033[0m"         // default attributes
-     "\033[?25h"       // cursor shown
-     "\033[0 q"        // the terminal's own cursor shape
-     "\033[?7h"        // autowrap back on
-     "\033[?1036l"     // Alt as the terminal had it
-     "\033[?1049l"},   // main screen
+    {TerminalKind::Standard, "standard", kEnterBytes,
+     Joined<kLeaveFrameBytes, kStandardCursorShape, kLeaveModeBytes, kMainScreen>::view},
     // The console itself has no alternate screen, but a multiplexer may report
     // TERM=linux and have one; so the same modes are left, and the picture is
     // cleared first, where on a console it would otherwise stay.
-    {TerminalKind::LinuxConsole, "linux",
-     kEnterBytes,
-     "\033[?2026l"     // end a synchronized update that a cut-off frame began
-     "\033[r"          // no scroll region
-     "\033[0m"         // default attributes
-     "\033[?25h"       // cursor shown
-     "\033[?0c"        // the console's default cursor shape
-     "\033[?7h"        // autowrap back on
-     "\033[?1036l"     // Alt as the terminal had it
-     "\033[H\033[2J"   // clear what the program drew
-     "\033[?1049l"},   // main screen, where there is an alternate one
+    {TerminalKind::LinuxConsole, "linux", kEnterBytes,
+     Joined<kLeaveFrameBytes, kConsoleCursorShape, kLeaveModeBytes, kClearPicture, kMainScreen>::view},
 }};
 
 constexpr const TerminalModes& ModesFor(TerminalKind kind) {

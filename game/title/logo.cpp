@@ -1,36 +1,31 @@
 #include "game/title/logo.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
+
+#include "platform/cp437.h"
 
 namespace game {
 namespace {
 
-struct Glyph {
-    std::string_view drawn;  // UTF-8, as the drawing shows it
-    char code;               // code page 437
-};
-
-// The double-line box pieces and the square: all the logo is made of.
-constexpr Glyph kLogoGlyphs[] = {
-    {" ", ' '},      {"╔", '\xC9'}, {"╗", '\xBB'}, {"╚", '\xC8'}, {"╝", '\xBC'}, {"═", '\xCD'},
-    {"║", '\xBA'}, {"╦", '\xCB'}, {"╩", '\xCA'}, {"╠", '\xCC'}, {"╣", '\xB9'}, {"╬", '\xCE'},
-    {"■", '\xFE'},
-};
+// The code page 437 bytes the logo is made of: the double-line box pieces, the
+// square and the blank. Their drawn forms come from the platform's glyph table.
+constexpr std::string_view kLogoCodes = " \xC9\xBB\xC8\xBC\xCD\xBA\xCB\xCA\xCC\xB9\xCE\xFE";
 
 std::string ToCodePage(std::string_view drawn) {
     std::string out;
     while (!drawn.empty()) {
-        bool found = false;
-        for (const Glyph& g : kLogoGlyphs) {
-            if (drawn.starts_with(g.drawn)) {
-                out += g.code;
-                drawn.remove_prefix(g.drawn.size());
-                found = true;
-                break;
-            }
+        const std::size_t before = out.size();
+        for (char code : kLogoCodes) {
+            std::string glyph;
+            platform::AppendCp437Glyph(glyph, static_cast<std::uint8_t>(code));
+            if (!drawn.starts_with(glyph)) continue;
+            out += code;
+            drawn.remove_prefix(glyph.size());
+            break;
         }
-        if (!found) throw std::logic_error("the logo holds a glyph it may not use");
+        if (out.size() == before) throw std::logic_error("the logo holds a glyph it may not use");
     }
     return out;
 }
