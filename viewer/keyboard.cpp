@@ -19,7 +19,7 @@ constexpr std::array<std::pair<std::uint8_t, char>, 8> kKeypad = {{
     {platform::kScanEnd, '1'},
 }};
 
-constexpr int kCtrlC = 3;
+constexpr int kCtrlC = 3, kEsc = 27;
 
 }  // namespace
 
@@ -42,5 +42,17 @@ platform::KeyText ReadKey(Viewer& v, BreakCheck check) {
 }
 
 void DiscardTypeAhead(Viewer& v) { v.host->DiscardTypeAhead(); }
+
+bool EscPressed(Viewer& v, BreakCheck check) {
+    for (;;) {
+        const platform::KeyText key = v.host->PollKey();
+        if (key.size() != 1) {
+            if (key.empty()) return false;
+            continue;
+        }
+        if (check == BreakCheck::On && platform::KeyCode(key) == kCtrlC) throw BreakKey{};
+        if (platform::KeyCode(key) == kEsc) return true;
+    }
+}
 
 }  // namespace viewer

@@ -15,4 +15,9 @@ platform::KeyText ReadKey(Viewer& v, BreakCheck check);
 
 void DiscardTypeAhead(Viewer& v);
 
+// A look at the keyboard during long work (printing, a search), never waiting: true
+// when Esc was pressed; any other key pressed meanwhile is dropped, except Ctrl+C
+// with the break check on, which throws BreakKey. An ending signal ends the program here.
+bool EscPressed(Viewer& v, BreakCheck check);
+
 }  // namespace viewer

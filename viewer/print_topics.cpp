@@ -86,15 +86,6 @@ bool Flush(Viewer& v, PrintRun& run) {
     return true;
 }
 
-// Esc stops the run; any other key pressed meanwhile is dropped.
-bool EscPressed(Viewer& v) {
-    for (;;) {
-        const platform::KeyText key = v.host->PollKey();
-        if (key.empty()) return false;
-        if (key == kEscKey) return true;
-    }
-}
-
 // The start of the first heading line in a range's first block; `from` when the block
 // holds no heading mark, so that printing begins at the mark itself.
 std::size_t FirstHeadingLine(const std::vector<std::uint8_t>& block, std::size_t usable, std::size_t from) {
@@ -138,7 +129,7 @@ RunEnd SendRange(Viewer& v, PrintRun& run) {
             if (i >= usable) break;
             const std::uint8_t b = block[i];
             if (b != kHeadingMark) run.pending += char(b);
-            if (run.taken++ % kBytesPerKeyLook == 0 && EscPressed(v)) return RunEnd::Complete;
+            if (run.taken++ % kBytesPerKeyLook == 0 && EscPressed(v, BreakCheck::Off)) return RunEnd::Complete;
             ++run.at.offset;
             if (b == kLf) run.pending += kMargin;
         }

@@ -16,6 +16,9 @@ namespace {
 constexpr std::uint8_t kLf = 10, kEsc = 27, kEnter = 13, kBackspace = 8;
 // The field and the miss message cover exactly the legend.
 constexpr std::size_t kRowWidth = kLegendText.size();
+// A volume may be far larger than a page: the search looks at the keyboard every so
+// many blocks (a few hundred KB), so Esc and the ending signals are taken at once.
+constexpr std::int64_t kBlocksPerKeyLook = 16;
 
 constexpr std::array<std::uint8_t, 256> kFold = [] {
     std::array<std::uint8_t, 256> t{};
@@ -48,14 +51,14 @@ std::optional<std::int64_t> LineStartInBlock(const std::vector<std::uint8_t>& bl
 
 // Reads the open volume in window-sized blocks from `from`. Each block is read with
 // the needle's length more, so that a text across two blocks is found in the first.
-std::optional<SearchHit> FindInVolume(Viewer& v, std::int64_t from, std::int64_t lineStart,
-                                      std::string_view needle) {
+// Found, Missed at the volume's end, or Abandoned by Esc.
+SearchOutcome FindInVolume(Viewer& v, std::int64_t from, std::int64_t lineStart, std::string_view needle) {
     const std::size_t n = needle.size();
     std::vector<std::uint8_t> folded(n);
     std::transform(needle.begin(), needle.end(), folded.begin(),
                    [](char c) { return kFold[static_cast<std::uint8_t>(c)]; });
     std::vector<std::uint8_t> block(kWindowSize + n);
-    for (std::int64_t pos = from;; pos += std::int64_t(kWindowSize)) {
+    for (std::int64_t pos = from, blocks = 1;; pos += std::int64_t(kWindowSize), ++blocks) {
         const std::size_t got = ReadBlock(v, pos, block);
         const bool last = got < block.size();
         // The last byte read may be the volume's end-of-file mark: no text ends on it.
@@ -66,11 +69,12 @@ std::optional<SearchHit> FindInVolume(Viewer& v, std::int64_t from, std::int64_t
             std::size_t k = 1;
             while (k < n && kFold[block[i + k]] == folded[k]) ++k;
             if (k < n) continue;
-            return SearchHit{v.volume.openLetter, pos + std::int64_t(i),
-                             LineStartInBlock(block, i, pos).value_or(lineStart)};
+            return {SearchEnd::Found, SearchHit{v.volume.openLetter, pos + std::int64_t(i),
+                                                LineStartInBlock(block, i, pos).value_or(lineStart)}};
         }
-        if (last) return std::nullopt;
+        if (last) return {SearchEnd::Missed, {}};
         lineStart = LineStartInBlock(block, kWindowSize, pos).value_or(lineStart);
+        if (blocks % kBlocksPerKeyLook == 0 && EscPressed(v, BreakCheck::On)) return {SearchEnd::Abandoned, {}};
     }
 }
 
@@ -100,8 +104,10 @@ std::optional<std::string> AskSearchText(Viewer& v) {
 SearchOutcome FindText(Viewer& v, std::int64_t from, std::int64_t fromLineStart, std::string_view needle) {
     const std::uint8_t last = LastVolumeLetter(v);
     for (;;) {
-        if (!needle.empty())
-            if (auto hit = FindInVolume(v, from, fromLineStart, needle)) return {SearchEnd::Found, *hit};
+        if (!needle.empty()) {
+            const SearchOutcome o = FindInVolume(v, from, fromLineStart, needle);
+            if (o.end != SearchEnd::Missed) return o;
+        }
         if (v.volume.openLetter >= last) return {SearchEnd::Missed, {}};
         if (EnsureVolume(v, std::uint8_t(v.volume.openLetter + 1)) == VolumeResult::Abandoned)
             return {SearchEnd::Abandoned, {}};

@@ -30,8 +30,9 @@ struct SearchOutcome {
 
 // Looks for `needle` (letter case ignored) from `from` in the open volume on, where
 // `fromLineStart` is the start of the line holding `from`, then in each further volume
-// up to the last one the lookup table names, asking for its diskette. Leaves open the
-// volume where it found the text, or where it stopped.
+// up to the last one the lookup table names, asking for its diskette. Esc pressed while
+// it reads, or at a diskette prompt, abandons it. Leaves open the volume where it found
+// the text, or where it stopped.
 SearchOutcome FindText(Viewer& v, std::int64_t from, std::int64_t fromLineStart, std::string_view needle);
 
 enum class SearchKey { Ask, Again };

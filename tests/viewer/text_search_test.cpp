@@ -7,6 +7,7 @@
 
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/text_search.h"
+#include "viewer/viewer_program.h"
 
 using namespace viewer;
 using viewer_test::Dump;
@@ -209,6 +210,29 @@ TEST(Search, EscAtADiskPromptStopsTheSearchQuietly) {
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(d[1].rows, d[0].rows);
     EXPECT_EQ(r.tones, "") << "no miss";
+}
+
+TEST(Search, EscWhileALongVolumeIsReadStopsTheSearchQuietlyAndOtherKeysAreDropped) {
+    // About 4 MB without the text: the search looks at the keyboard long before its end.
+    TempDir dir;
+    std::vector<std::string> body(60000, std::string(64, 'q'));
+    body.emplace_back("the zebra at the end");
+    VolumeBuilder a;
+    a.Topic("Only", body);
+    dir.Write("DOC.CON", Lines({"Only ..... 1"}) + "\x1a");
+    dir.Write("DOC.LUT", LookupBytes('A', 0));
+    dir.Write("DOC.DCA", a.File());
+    const std::string path = (dir.path() / "DOC").string();
+    RunResult r = RunPagelamp({path}, "key Enter\ndump\ntype /\ntype zebra\nkey Enter\ntype 3\nkey Esc\ndump\n");
+    std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[1].rows, d[0].rows) << "the page as it was: no hit, no miss, and the 3 was not a PgDn";
+    EXPECT_EQ(r.tones, "") << "no miss";
+
+    // Ctrl+C during the search breaks as in the text view: the program ends.
+    RunResult broken = RunPagelamp({path}, "key Enter\ntype /\ntype zebra\nkey Enter\nkey code:3\n");
+    EXPECT_EQ(broken.status, kBreakStatus);
+    EXPECT_EQ(broken.tones, "") << "broken off before the miss";
 }
 
 }  // namespace
