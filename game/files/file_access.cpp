@@ -104,6 +104,17 @@ int WriteRecordFrom(Game& g, int n, const Record& r) {
     return console::WriteRecord(g.con, n);
 }
 
+int StorePlayerPlace(Game& g, Record& header, std::string_view& failed) {
+    const auto& s = g.s;
+    if (GetText(header, PlayerInitialsField(s.PlayerSlot)) != s.PlayerInitials) return 0;
+    SetInt(header, PlayerLastRecord(s.PlayerSlot), s.CurrentRecord);
+    SetText(header, kSignature, kSignatureText);
+    failed = "write its header";
+    if (int e = WriteRecordFrom(g, 1, header)) return e;
+    failed = "write its header to disk";
+    return console::SyncRecordFile(g.con);
+}
+
 void RequireTransfer(Game& g, int code, std::string_view what) {
     if (code == 0) return;
     std::string name = g.s.FileName;

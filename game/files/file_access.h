@@ -30,6 +30,13 @@ bool GivesUp(Game& g, int code);
 int ReadRecordInto(Game& g, int n, Record& r);
 int WriteRecordFrom(Game& g, int n, const Record& r);
 
+// The player's place as closing the file stores it: `CurrentRecord` into the
+// player's entry of `header` (record 1 as read under the lock) with the signature,
+// written back and put on disk. Only the player's own entry takes it: after the
+// scores were cleared the entry is free, and a newcomer must not inherit it; the
+// header is then left alone. 0 or an error code; `failed` names the failed step.
+int StorePlayerPlace(Game& g, Record& header, std::string_view& failed);
+
 // Ends the game (terminal restored, message on standard error, status 1) when a
 // transfer that no prompt covers fails. `what` names the transfer.
 void RequireTransfer(Game& g, int code, std::string_view what);

@@ -151,21 +151,15 @@ Next OpenPuzzleFile(Game& g) {
 }
 
 void ClosePuzzleFile(Game& g) {
-    auto& s = g.s;
-    if (!s.FileOpen) return;
+    if (!g.s.FileOpen) return;
     {
         RecordLock lock(g);
         RequireTransfer(g, lock.code, "lock it");
         Record header{};
         RequireTransfer(g, ReadRecordInto(g, 1, header), "read its header");
-        // Progress goes only into the player's own entry: after the scores were
-        // cleared the entry is free, and a newcomer must not inherit it.
-        if (GetText(header, PlayerInitialsField(s.PlayerSlot)) == s.PlayerInitials) {
-            SetInt(header, PlayerLastRecord(s.PlayerSlot), s.CurrentRecord);
-            SetText(header, kSignature, kSignatureText);
-            RequireTransfer(g, WriteRecordFrom(g, 1, header), "write its header");
-            RequireTransfer(g, SyncRecordFile(g.con), "write its header to disk");
-        }
+        std::string_view failed;
+        const int code = StorePlayerPlace(g, header, failed);
+        RequireTransfer(g, code, failed);
     }
     ForgetFile(g);
 }

@@ -118,6 +118,26 @@ int CountOnDisk(Game& g, int& count) {
     return 0;
 }
 
+// READ's part under the lock: the count on disk (another program may have added
+// puzzles), the next puzzle for this player, and the player's place moved on to
+// it as closing the file would store it, so that a game that ends any other way
+// leaves the file as EXIT does. 0 or an error code; after a failed transfer
+// `CurrentRecord` keeps its new value.
+int TakeNextPuzzle(Game& g, Record& r) {
+    auto& s = g.s;
+    Record header{};
+    const int headerCode = ReadPuzzleHeader(g, header);
+    if (headerCode == 0) {
+        s.RecordCount = GetInt(header, kRecordCountField);
+        if (s.RecordCount <= 1) return 0;
+    }
+    if (++s.CurrentRecord > s.RecordCount) s.CurrentRecord = 2;
+    if (headerCode) return headerCode;
+    if (int e = ReadRecordInto(g, s.CurrentRecord, r)) return e;
+    std::string_view failed;
+    return StorePlayerPlace(g, header, failed);
+}
+
 }  // namespace
 
 void ShowPuzzleLines(Game& g) {
@@ -146,7 +166,6 @@ Next ReadNextPuzzle(Game& g) {
     // Reached from the finished state with no file open: back to a fresh compose screen.
     if (!s.FileOpen) return Next::Compose;
     if (s.RecordCount <= 1) return Next::ComposeKey;
-    if (++s.CurrentRecord > s.RecordCount) s.CurrentRecord = 2;
     s.HintPending = false;
     s.HintCount = 0;
     g.msg = MessageBuffer{};
@@ -154,12 +173,14 @@ Next ReadNextPuzzle(Game& g) {
     int code = 0;
     {
         RecordLock lock(g);
-        code = lock.code ? lock.code : ReadRecordInto(g, s.CurrentRecord, r);
+        code = lock.code ? lock.code : TakeNextPuzzle(g, r);
     }
     if (code) {
         if (code != kLockGivenUp) ShowFileError(g, code);
         return Next::Compose;
     }
+    // The file on disk holds no puzzle any more: nothing to read.
+    if (s.RecordCount <= 1) return Next::Compose;
     LoadPuzzle(g, r);
     ShowPuzzleLines(g);
     return s.KeyKnown ? EncodeMessage(g) : Next::SolveBegin;
