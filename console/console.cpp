@@ -283,9 +283,7 @@ int OpenScriptFile(Console& c, std::string_view name) {
     CloseScriptFile(c);
     c.scriptName = name;
     // A script of the player's own in the current directory, else the shipped one.
-    std::string dir = platform::FindDataDirectory(name);
-    if (dir.empty()) dir = ".";
-    if (int e = platform::DosOpen(name, platform::OpenMode::ReadOnly, c.scriptFile, dir)) return e;
+    if (int e = platform::OpenUsersOrShipped(name, c.scriptFile)) return e;
     std::int64_t len = 0;
     int e = platform::DosLength(c.scriptFile, len);
     if (e == platform::kDosOk) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_file.h"
+
 namespace platform {
 
 // The directories looked in, in order: the current directory; the installed
@@ -22,5 +24,14 @@ std::string FindDataDirectory(std::string_view name);
 
 // The same, passing over the current directory: where the shipped copy is.
 std::string FindShippedDataDirectory(std::string_view name);
+
+// A data file whose bytes the program acts on as if the user typed them (a demo
+// script) is taken from the current directory only when nobody but the user
+// running the program could have put it there: the file itself (not a link) is
+// regular, belongs to that user or to root and is not writable by group or
+// others, and so is the directory it is in. Otherwise the shipped copy is used.
+// The check is made on what was opened, so nothing can be swapped in after it.
+// 0, or a DOS error code when there is no copy to use.
+int OpenUsersOrShipped(std::string_view name, DosFile& f);
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // the solve clock during the pauses, looping, a real key ending the demo, scripts
 // that cannot play, and a recording played back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -11,6 +13,7 @@
 #include "files_fixture.h"
 #include "game/format_time.h"
 #include "game/title/title.h"
+#include "platform/data_dir.h"
 #include "platform/key_names.h"
 #include "platform/key_record.h"
 #include "solve_harness.h"
@@ -30,11 +33,17 @@ const std::string kScript = "KEYS.DAT";
 
 Bytes Typed(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// A script of the player's own: writable by the player alone, whatever the umask.
+void WriteScript(const std::string& name, const Bytes& script) {
+    WriteBytes(name, script);
+    ::chmod(name.c_str(), 0644);
+}
+
 // Compose mode playing `script` as its demo, in a directory of its own; the
 // headless keyboard follows `keyboard`, whose last wait bounds the demo's run.
 struct Demo {
     Demo(const Bytes& script, const std::string& keyboard) : bench(keyboard) {
-        WriteBytes(kScript, script);
+        WriteScript(kScript, script);
         game::EnterComposeMode(bench.g);
         g().s.DemoMode = true;
         EXPECT_EQ(console::OpenScriptFile(g().con, kScript), 0);
@@ -107,7 +116,7 @@ TEST(DemoPlayback, ComposeKeysActAndTheLoopKeepsTheText) {
 // `script` as the demo.
 struct DemoSolve {
     explicit DemoSolve(const Bytes& script, const std::string& keyboard = "wait 1000\n") {
-        WriteBytes(kScript, script);
+        WriteScript(kScript, script);
         run = solvetest::Compose(solvetest::kHello, keyboard);
         g().s.CipherKey = solvetest::kShiftKey;
         g().s.DemoMode = true;
@@ -180,7 +189,7 @@ TEST(DemoPlayback, RealKeyEndsTheDemoAtTheNextRequestAndIsDropped) {
 
 TEST(DemoPlayback, RealKeyRestartsTheWholeGame) {
     TempDir dir;
-    WriteBytes(kScript, Typed("ABC"));
+    WriteScript(kScript, Typed("ABC"));
     platform::HeadlessHost host("wait 0.5\ntype X\nwait 1\n");
     game::Game g(host);
     game::StartUp(g);
@@ -214,7 +223,7 @@ TEST(DemoPlayback, ScriptThatCannotPlayLeavesTheGameToTheKeyboard) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        if (c.write) WriteBytes(kScript, c.script);
+        if (c.write) WriteScript(kScript, c.script);
         gametest::Bench b("wait 1\ndump\ntype Q\n");
         game::EnterComposeMode(b.g);
         b.g.s.DemoMode = true;
@@ -229,6 +238,64 @@ TEST(DemoPlayback, ScriptThatCannotPlayLeavesTheGameToTheKeyboard) {
         // The wait for the real key took the whole second: no loop around the script.
         EXPECT_GE(b.host.NowMs(), 1000) << c.what;
     }
+}
+
+// The current directory's script is played only when nobody but the player could
+// have put it there: anyone else's word would be played as the player's keys.
+TEST(DemoScript, OwnScriptIsPlayedOnlyWhenThePlayerAloneCouldHaveWrittenIt) {
+    const std::string name(game::kEdition.demoScriptName);
+    std::string shippedPath;
+    ASSERT_EQ(platform::ResolveDosName(name, shippedPath, platform::FindShippedDataDirectory(name)), 0);
+    const Bytes shipped = filestest::ReadBytes(shippedPath), own = Typed("MINE");
+    ASSERT_GT(shipped.size(), own.size());
+    ASSERT_FALSE(std::equal(own.begin(), own.end(), shipped.begin()));
+    constexpr uid_t kNobody = 65534;
+    enum Owner { Player, OtherOwnsFile, OtherOwnsDirectory };
+    struct Case {
+        const char* what;
+        mode_t file, dir;
+        Owner owner;
+        bool link;
+        bool played;
+    };
+    const Case cases[] = {
+        {"own file 0644", 0644, 0700, Player, false, true},
+        {"own file 0600 in a 0755 directory", 0600, 0755, Player, false, true},
+        {"file anyone may write", 0666, 0700, Player, false, false},
+        {"file the group may write", 0664, 0700, Player, false, false},
+        {"directory anyone may write", 0644, 0777, Player, false, false},
+        {"sticky directory anyone may write", 0644, 01777, Player, false, false},
+        {"directory the group may write", 0644, 0775, Player, false, false},
+        {"someone else's file", 0644, 0700, OtherOwnsFile, false, false},
+        {"someone else's directory", 0644, 0755, OtherOwnsDirectory, false, false},
+        {"a link to an own file", 0644, 0700, Player, true, false},
+    };
+    std::string notRun;
+    for (const auto& c : cases) {
+        // Only root can give a file away.
+        if (c.owner != Player && ::geteuid() != 0) {
+            notRun += std::string(" ") + c.what + ";";
+            continue;
+        }
+        TempDir dir;
+        const std::string file = c.link ? "mine" : name;
+        WriteScript(file, own);
+        const uid_t fileOwner = c.owner == OtherOwnsFile ? kNobody : ::geteuid();
+        const uid_t dirOwner = c.owner == OtherOwnsDirectory ? kNobody : ::geteuid();
+        ASSERT_TRUE(!c.link || ::symlink(file.c_str(), name.c_str()) == 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.file), 0);
+        ASSERT_EQ(::chown(file.c_str(), fileOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chown(".", dirOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(".", c.dir), 0);
+        gametest::Bench b;
+        ASSERT_EQ(console::OpenScriptFile(b.g.con, name), 0) << c.what;
+        Bytes played;
+        for (std::size_t i = 0; i < own.size(); ++i)
+            played.push_back(static_cast<std::uint8_t>(console::ReadScriptChar(b.g.con)[0]));
+        const auto from = c.played ? own.begin() : shipped.begin();
+        EXPECT_EQ(played, Bytes(from, from + static_cast<std::ptrdiff_t>(own.size()))) << c.what;
+    }
+    if (!notRun.empty()) GTEST_SKIP() << "not run without root:" << notRun;
 }
 
 // Plays `keyboard` through the whole game with its keys recorded, then plays the
