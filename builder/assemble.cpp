@@ -145,7 +145,7 @@ std::vector<PlacedTopic> PlaceTopics(const Source& src, const LayoutOptions& opt
             ++pads;
         }
         if (at + bytes + 1 > opt.volumeSize) {
-            if (out.volumes.size() == 26)
+            if (out.volumes.size() == kMaxVolumes)
                 Refuse(t.line, "the document needs more than 26 volumes: the volume letter would pass Z");
             out.volumes.emplace_back();
             out.lastMark = -1;
@@ -224,6 +224,8 @@ std::string LookupEntryBytes(const PlacedTopic& p) {
 }  // namespace
 
 Widths WidthsFor(int columns) { return columns == 40 ? Widths{39, 38} : Widths{40, 39}; }
+
+std::size_t MaxSourceBytes(std::size_t volumeSize) { return kMaxVolumes * volumeSize * kMostBytesPerCharacter; }
 
 DocumentFiles Assemble(const Source& src, const LayoutOptions& opt) {
     if (opt.volumeSize < 2 || opt.volumeSize > kMaxVolumeSize || opt.pageLines < 0)

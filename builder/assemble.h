@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/source.h"
+#include "viewer/document_format.h"
 
 namespace builder {
 
@@ -16,9 +17,10 @@ struct LayoutOptions {
 };
 
 // Bounds the viewer's files set.
-inline constexpr std::size_t kMaxTopics = 384;          // 3072 bytes of lookup table
-inline constexpr std::size_t kContentsLimit = 18432;    // a contents file must stay below this
-inline constexpr std::size_t kMaxVolumeSize = 1 << 24;  // offsets are 24 bits
+using viewer::kMaxTopics;
+using viewer::kMaxVolumes;
+using viewer::kMaxVolumeSize;
+inline constexpr std::size_t kContentsLimit = viewer::kContentsMax;  // a contents file must stay below this
 // No other heading mark may stand this close before a heading: the text view looks for
 // the "~" from 48 bytes before a topic's offset, printing from 48 bytes before the byte
 // ahead of it.
@@ -38,6 +40,11 @@ struct DocumentFiles {
     std::string lookup;                // NAME.LUT
     std::vector<std::string> volumes;  // NAME.DCA, NAME.DCB, ...
 };
+
+// The largest source that can make a document of volumes of `volumeSize` bytes: every
+// volume full, each of its bytes from the longest character. More is refused unread, so
+// that no source, however long, costs more memory than a document can use.
+std::size_t MaxSourceBytes(std::size_t volumeSize);
 
 // Throws BuildError for what the viewer's files cannot hold.
 DocumentFiles Assemble(const Source& src, const LayoutOptions& opt);

@@ -1,11 +1,14 @@
 // pagelamp-build: makes a Pagelamp document from a plain text source.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "builder/assemble.h"
 #include "builder/source.h"
 #include "builder/write_document.h"
+#include "viewer/document_commit.h"
 
 namespace {
 
@@ -45,13 +49,7 @@ std::optional<std::size_t> ParseSize(const std::string& s) {
 }
 
 // A document name is what the viewer reads into its 8-character name field.
-bool GoodName(const std::string& path) {
-    std::string name = path.substr(path.rfind('/') + 1);
-    if (name.empty() || name.size() > 8) return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-    return true;
-}
+bool GoodName(const std::string& path) { return viewer::IsDocumentName(path.substr(path.rfind('/') + 1)); }
 
 struct Args {
     builder::LayoutOptions layout;
@@ -97,15 +95,73 @@ std::optional<std::string> Parse(int argc, char** argv, Args& a) {
     return std::nullopt;
 }
 
-bool ReadSource(const std::string& path, std::string& text) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        return !std::cin.bad();
+enum class ReadResult { Read, Failed, TooLarge };
+
+// Reads the source a chunk at a time, never more than one byte past `most`.
+ReadResult ReadSource(const std::string& path, std::size_t most, std::string& text) {
+    constexpr std::size_t kChunk = std::size_t(1) << 16;
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ReadResult::Failed;
+    // A file that tells its size is refused unread, or read into room of that size.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+        if (std::size_t(st.st_size) > most) {
+            if (fd != STDIN_FILENO) ::close(fd);
+            return ReadResult::TooLarge;
+        }
+        text.reserve(std::size_t(st.st_size) + 1);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    ReadResult result = ReadResult::Read;
+    for (;;) {
+        if (text.size() > most) {
+            result = ReadResult::TooLarge;
+            break;
+        }
+        const std::size_t had = text.size();
+        text.resize(had + std::min(kChunk, most + 1 - had));
+        const ssize_t n = ::read(fd, text.data() + had, text.size() - had);
+        text.resize(had + std::size_t(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) result = ReadResult::Failed;
+            break;
+        }
+    }
+    const int err = errno;
+    if (fd != STDIN_FILENO) ::close(fd);
+    errno = err;
+    return result;
+}
+
+std::string SourceName(const std::string& source) { return source == "-" ? "(standard input)" : source; }
+
+int Build(const Args& a) {
+    std::string text;
+    const std::size_t most = builder::MaxSourceBytes(a.layout.volumeSize);
+    switch (ReadSource(a.source, most, text)) {
+        case ReadResult::Failed:
+            std::cerr << kProgram << ": cannot read " << a.source << ": " << std::strerror(errno) << "\n";
+            return 1;
+        case ReadResult::TooLarge:
+            std::cerr << kProgram << ": " << SourceName(a.source) << ": more than " << most
+                      << " bytes, the most that " << builder::kMaxVolumes << " volumes of " << a.layout.volumeSize
+                      << " bytes can be made from\n";
+            return 1;
+        case ReadResult::Read: break;
+    }
+    builder::DocumentFiles files;
+    try {
+        files = builder::Assemble(builder::ParseSource(text), a.layout);
+    } catch (const builder::BuildError& e) {
+        std::cerr << SourceName(a.source) << ":" << e.line << ": " << e.problem << "\n";
+        return 1;
+    }
+    text = std::string();
+    if (std::string err = builder::WriteDocument(a.name, files); !err.empty()) {
+        std::cerr << kProgram << ": " << err << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -125,21 +181,13 @@ int main(int argc, char** argv) {
         std::cout << kProgram << " " << QR_VERSION << "\n";
         return 0;
     }
-    std::string text;
-    if (!ReadSource(a.source, text)) {
-        std::cerr << kProgram << ": cannot read " << a.source << ": " << std::strerror(errno) << "\n";
-        return 1;
-    }
-    builder::DocumentFiles files;
+    // A file-size limit (ulimit -f) then fails the write, which is reported, instead of
+    // killing the build with no word.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
-        files = builder::Assemble(builder::ParseSource(text), a.layout);
-    } catch (const builder::BuildError& e) {
-        std::cerr << (a.source == "-" ? "(standard input)" : a.source) << ":" << e.line << ": " << e.problem << "\n";
+        return Build(a);
+    } catch (const std::bad_alloc&) {
+        std::cerr << kProgram << ": not enough memory to build " << a.name << " from " << SourceName(a.source) << "\n";
         return 1;
     }
-    if (std::string err = builder::WriteDocument(a.name, files); !err.empty()) {
-        std::cerr << kProgram << ": " << err << "\n";
-        return 1;
-    }
-    return 0;
 }

@@ -43,6 +43,10 @@ struct Source {
     std::size_t lineCount = 0;
 };
 
+// The longest UTF-8 form of a character the source may hold: every code page 437
+// glyph lies in the Basic Multilingual Plane.
+inline constexpr std::size_t kMostBytesPerCharacter = 3;
+
 // Reads UTF-8 source text; throws BuildError for what cannot make a document.
 Source ParseSource(std::string_view text);
 

@@ -1,20 +1,18 @@
 #include "builder/write_document.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "viewer/document_commit.h"
+
 namespace builder {
 namespace {
-
-struct Pending {
-    std::string temp, final;
-};
 
 std::string Problem(const std::string& path, int err) { return "cannot write " + path + ": " + std::strerror(err); }
 
@@ -23,72 +21,82 @@ bool WriteAll(int fd, const std::string& bytes) {
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         done += std::size_t(n);
     }
     return true;
 }
 
-// Writes `bytes` to a new temporary file beside `final`; returns an error or "".
-std::string WriteTemp(const std::string& final, const std::string& bytes, mode_t mode, Pending& out) {
-    std::string tmpl = final + ".XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return Problem(final, errno);
-    out = {tmpl, final};
-    // mkstemp makes the file private; documents are read by whoever runs the viewer.
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = ::close(fd) == 0 && ok;
-    return ok ? "" : Problem(final, err ? err : errno);
+// A new file at `path` holding `bytes`, synced; 0 or errno. A name left there by a
+// build that never committed is replaced, never followed if it is a link.
+int WriteNew(const std::string& path, const std::string& bytes) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errno;
+    // Documents are read by whoever runs the viewer: the umask decides.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int err = WriteAll(fd, bytes) && ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
 }
 
-void SyncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Finishes what an earlier build left: a committed one is carried out, an uncommitted
+// one's files go. A journal that cannot be read commits nothing a reader could use.
+std::string FinishEarlierBuild(std::string_view dir, std::string_view doc, const std::string& name) {
+    viewer::Journal left;
+    switch (viewer::FindJournal(dir, doc, left)) {
+        case viewer::JournalState::Found:
+            if (int e = viewer::RollForward(dir, left)) return Problem(name, e);
+            break;
+        case viewer::JournalState::Unreadable:
+            ::unlink(viewer::DocumentPath(dir, doc, viewer::kJournalExt).c_str());
+            break;
+        case viewer::JournalState::None: break;
+    }
+    viewer::RemoveTemps(dir, doc);
+    return "";
 }
 
 }  // namespace
 
 std::string WriteDocument(const std::string& name, const DocumentFiles& files) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
+    const std::size_t slash = name.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const std::string doc = name.substr(slash + 1);
 
-    // Volumes first and the contents file last: the contents are what the viewer opens first.
+    viewer::DirectoryLock lock;
+    if (int e = lock.Take(dir, viewer::DirectoryLock::Mode::Exclusive)) return Problem(name, e);
+    if (std::string err = FinishEarlierBuild(dir, doc, name); !err.empty()) return err;
+
     std::vector<std::pair<std::string, const std::string*>> outputs;
     for (std::size_t i = 0; i < files.volumes.size(); ++i)
-        outputs.emplace_back(name + ".DC" + char('A' + i), &files.volumes[i]);
-    outputs.emplace_back(name + ".LUT", &files.lookup);
-    outputs.emplace_back(name + ".CON", &files.contents);
+        outputs.emplace_back(viewer::VolumeExt(i), &files.volumes[i]);
+    outputs.emplace_back(viewer::kLookupExt, &files.lookup);
+    outputs.emplace_back(viewer::kContentsExt, &files.contents);
 
-    std::vector<Pending> pending;
-    auto dropTemps = [&](std::size_t from) {
-        for (std::size_t i = from; i < pending.size(); ++i) ::unlink(pending[i].temp.c_str());
+    // Nothing a reader looks at changes until the journal is in place.
+    auto abandon = [&](const std::string& path, int err) {
+        viewer::RemoveTemps(dir, doc);
+        return Problem(path, err);
     };
-    for (const auto& [path, bytes] : outputs) {
-        Pending p;
-        std::string err = WriteTemp(path, *bytes, mode, p);
-        if (!p.temp.empty()) pending.push_back(p);
-        if (!err.empty()) {
-            dropTemps(0);
-            return err;
-        }
-    }
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (::rename(pending[i].temp.c_str(), pending[i].final.c_str()) != 0) {
-            int err = errno;
-            dropTemps(i);
-            return Problem(pending[i].final, err);
-        }
-    }
-    // Volumes left from an earlier, longer build belong to no document any more.
-    for (char letter = char('A' + files.volumes.size()); letter <= 'Z'; ++letter)
-        ::unlink((name + ".DC" + letter).c_str());
-
-    std::size_t slash = name.rfind('/');
-    SyncDirectory(slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash));
+    for (const auto& [ext, bytes] : outputs)
+        if (int e = WriteNew(viewer::TempPath(dir, doc, ext), *bytes))
+            return abandon(viewer::DocumentPath(dir, doc, ext), e);
+    const viewer::Journal journal{doc, files.volumes.size()};
+    const std::string journalPath = viewer::DocumentPath(dir, doc, viewer::kJournalExt);
+    if (int e = viewer::SyncDirectory(dir)) return abandon(name, e);
+    if (int e = WriteNew(viewer::TempPath(dir, doc, viewer::kJournalExt), viewer::JournalText(journal)))
+        return abandon(journalPath, e);
+    // The commit: from here on the new document is the document.
+    if (::rename(viewer::TempPath(dir, doc, viewer::kJournalExt).c_str(), journalPath.c_str()) != 0)
+        return abandon(journalPath, errno);
+    // The commit must last before any rename it orders does.
+    if (int e = viewer::SyncDirectory(dir)) return Problem(name, e);
+    // Left unfinished, the journal has the next reader or build finish the renames.
+    if (int e = viewer::RollForward(dir, journal)) return Problem(name, e);
     return "";
 }
 

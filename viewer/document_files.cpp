@@ -1,8 +1,10 @@
 #include "viewer/document_files.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/data_dir.h"
+#include "viewer/document_commit.h"
 #include "viewer/keyboard.h"
 #include "viewer/screen_services.h"
 #include "viewer/viewer_texts.h"
@@ -30,12 +32,68 @@ int OpenDocumentFile(const Document& doc, std::string_view ext, platform::DosFil
     return platform::DosOpen(typed, platform::OpenMode::ReadOnly, f, doc.dir);
 }
 
-// Opens a file that must be there, asking the reader to put it right until it is.
-void OpenOrPrompt(Viewer& v, std::string_view ext, platform::DosFile& f) {
-    while (OpenDocumentFile(v.doc, ext, f) != platform::kDosOk) {
-        Teletype(v, "\r\n" + NameField(v.doc, ext) + std::string(kNotFound) + "\r\n");
-        ReadKey(v, BreakCheck::On);
+// The files of one build of the document, opened together.
+struct OpenedFiles {
+    platform::DosFile contents, lookup;
+    std::array<platform::DosFile, kMaxVolumes> volumes{};
+};
+
+void CloseAll(OpenedFiles& files) {
+    platform::DosClose(files.contents);
+    platform::DosClose(files.lookup);
+    for (auto& f : files.volumes) platform::DosClose(f);
+}
+
+// One file of the document; with a committed build not yet carried out, the file at its
+// temporary name where there still is one.
+int OpenPart(const Document& doc, const Journal* pending, std::string_view ext, platform::DosFile& f) {
+    if (!pending) return OpenDocumentFile(doc, ext, f);
+    const std::string name = pending->name + "." + std::string(ext);
+    int e = platform::DosOpen(name + std::string(kTempSuffix), platform::OpenMode::ReadOnly, f, doc.dir);
+    return e == platform::kDosFileNotFound ? platform::DosOpen(name, platform::OpenMode::ReadOnly, f, doc.dir) : e;
+}
+
+// Opens the contents, the lookup table and every volume there is, all of one build:
+// under the directory's shared lock, after a committed build was carried out. Returns
+// the extension of the first file that must be there and is not, or "".
+std::string OpenGeneration(const Document& doc, OpenedFiles& out) {
+    // Without the lock (a directory that cannot be listed) the files open by name alone.
+    DirectoryLock lock;
+    lock.Take(doc.dir, DirectoryLock::Mode::Shared);
+    Journal journal;
+    JournalState state = FindJournal(doc.dir, doc.name, journal);
+    if (state == JournalState::Found) {
+        // Its build is gone, since builds hold the lock till done: finish it where this
+        // reader may write, and read through it where not.
+        lock.Take(doc.dir, DirectoryLock::Mode::Exclusive);
+        state = FindJournal(doc.dir, doc.name, journal);
+        if (state == JournalState::Found && RollForward(doc.dir, journal) == 0) state = JournalState::None;
     }
+    const Journal* pending = state == JournalState::Found ? &journal : nullptr;
+    if (OpenPart(doc, pending, kContentsExt, out.contents) != platform::kDosOk) return std::string(kContentsExt);
+    if (OpenPart(doc, pending, VolumeExt(0), out.volumes[0]) != platform::kDosOk) return VolumeExt(0);
+    if (OpenPart(doc, pending, kLookupExt, out.lookup) != platform::kDosOk) return std::string(kLookupExt);
+    const std::size_t last = pending ? pending->volumes : kMaxVolumes;
+    for (std::size_t i = 1; i < last; ++i)
+        if (OpenPart(doc, pending, VolumeExt(i), out.volumes[i]) != platform::kDosOk) break;
+    return "";
+}
+
+// A volume that was not there at the start opens only while the document on disk is
+// still the one loaded: no build has committed since.
+int OpenLateVolume(const Viewer& v, std::size_t index, platform::DosFile& f) {
+    DirectoryLock lock;
+    lock.Take(v.doc.dir, DirectoryLock::Mode::Shared);
+    Journal journal;
+    if (FindJournal(v.doc.dir, v.doc.name, journal) == JournalState::Found ||
+        !platform::DosStillNamed(v.volume.contents))
+        return platform::kDosFileNotFound;
+    return OpenDocumentFile(v.doc, VolumeExt(index), f);
+}
+
+const platform::DosFile* OpenVolume(const Viewer& v) {
+    const auto index = std::size_t(v.volume.openLetter - 'A');
+    return index < kMaxVolumes ? &v.volume.files[index] : nullptr;
 }
 
 std::vector<std::uint8_t> ReadUpTo(const platform::DosFile& f, std::size_t max) {
@@ -92,28 +150,37 @@ std::vector<LookupEntry> ParseLookupTable(std::span<const std::uint8_t> bytes) {
 LoadResult LoadDocument(Viewer& v, const DocumentName& name) {
     v.doc.dir = name.dir;
     v.doc.name = name.name;
-    platform::DosFile contents;
-    if (name.name.empty() || OpenDocumentFile(v.doc, "CON", contents) != platform::kDosOk)
-        return LoadResult::NoContents;
-    OpenOrPrompt(v, "DCA", v.volume.file);
-    v.volume.openLetter = 'A';
-    platform::DosFile lookup;
-    OpenOrPrompt(v, "LUT", lookup);
+    if (name.name.empty()) return LoadResult::NoContents;
+    OpenedFiles files;
+    for (bool first = true;; first = false) {
+        const std::string missing = OpenGeneration(v.doc, files);
+        if (missing.empty()) break;
+        CloseAll(files);
+        if (missing == kContentsExt && first) return LoadResult::NoContents;
+        // Asked for with no file held: the reader may put any of them right meanwhile.
+        Teletype(v, "\r\n" + NameField(v.doc, missing) + std::string(kNotFound) + "\r\n");
+        ReadKey(v, BreakCheck::On);
+    }
 
-    v.doc.contents = ReadUpTo(contents, kContentsMax);
+    v.doc.contents = ReadUpTo(files.contents, kContentsMax);
     // A short contents file ends with its end-of-file mark.
     if (v.doc.contents.size() < kContentsMax && !v.doc.contents.empty()) v.doc.contents.pop_back();
-    v.doc.lookup = ParseLookupTable(ReadUpTo(lookup, kLookupMax));
+    v.doc.lookup = ParseLookupTable(ReadUpTo(files.lookup, kLookupMax));
     // Both are read once, so that only the volumes need their diskette afterwards.
-    platform::DosClose(contents);
-    platform::DosClose(lookup);
+    platform::DosClose(files.lookup);
+    v.volume.contents = files.contents;
+    v.volume.files = files.volumes;
+    v.volume.openLetter = 'A';
     v.window.start = 0;
     v.window.length = 0;
     v.window.holdsEnd = false;
     return LoadResult::Loaded;
 }
 
-void CloseDocument(Viewer& v) { platform::DosClose(v.volume.file); }
+void CloseDocument(Viewer& v) {
+    platform::DosClose(v.volume.contents);
+    for (auto& f : v.volume.files) platform::DosClose(f);
+}
 
 VolumeResult EnsureVolume(Viewer& v, std::uint8_t letter) {
     if (letter == v.volume.openLetter) return VolumeResult::Done;
@@ -129,12 +196,10 @@ VolumeResult EnsureVolume(Viewer& v, std::uint8_t letter) {
         if (key != platform::KeyText(1, '\r')) return VolumeResult::Abandoned;
         // Letters outside A-Z name no volume: refused like a missing diskette.
         if (letter < 'A' || letter > 'Z') continue;
-        platform::DosFile next;
-        if (OpenDocumentFile(v.doc, std::string("DC") + char(letter), next) != platform::kDosOk) continue;
-        // The old volume is closed only once the new one is open, so a failed
-        // swap leaves a volume open and named.
-        platform::DosClose(v.volume.file);
-        v.volume.file = next;
+        // A failed swap leaves the open volume open and named.
+        const auto index = std::size_t(letter - 'A');
+        platform::DosFile& next = v.volume.files[index];
+        if (next.fd < 0 && OpenLateVolume(v, index, next) != platform::kDosOk) continue;
         v.volume.openLetter = letter;
         return VolumeResult::Done;
     }
@@ -142,8 +207,9 @@ VolumeResult EnsureVolume(Viewer& v, std::uint8_t letter) {
 
 std::size_t ReadBlock(Viewer& v, std::int64_t offset, std::span<std::uint8_t> out) {
     std::size_t got = 0;
-    if (v.volume.file.fd < 0 || offset < 0) return 0;
-    platform::DosReadSome(v.volume.file, offset, out, got);
+    const platform::DosFile* file = OpenVolume(v);
+    if (!file || file->fd < 0 || offset < 0) return 0;
+    platform::DosReadSome(*file, offset, out, got);
     return got;
 }
 

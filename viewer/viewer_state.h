@@ -9,6 +9,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/host.h"
+#include "viewer/document_format.h"
 
 namespace viewer {
 
@@ -56,8 +57,6 @@ struct LookupEntry {
     std::uint32_t offset = 0;  // 24 bits
 };
 
-inline constexpr std::size_t kContentsMax = 18432;
-inline constexpr std::size_t kLookupMax = 3072;
 inline constexpr std::size_t kWindowSize = 10240;
 
 struct Document {
@@ -67,9 +66,12 @@ struct Document {
     std::vector<LookupEntry> lookup;
 };
 
+// The document's volumes by letter, opened together with its contents at the start:
+// a document rebuilt meanwhile cannot mix into the one being read.
 struct Volume {
     std::uint8_t openLetter = 'A';
-    platform::DosFile file;
+    std::array<platform::DosFile, kMaxVolumes> files{};
+    platform::DosFile contents;  // kept to tell whether its name still names this document
 };
 
 // Positions in the window are signed so that "two bytes before the start" can be written.
