@@ -72,31 +72,37 @@ std::string FindShippedDataDirectory(std::string_view name) { return FindIn(name
 
 namespace {
 
-// Nobody but `user` (or root, who can write anything anyway) can change it.
-bool UserAloneWrites(const struct stat& st, uid_t user) {
-    return (st.st_uid == user || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+// A regular file that the user alone can write, in the current directory, which
+// the user alone can write too: a file anyone could have put there, even one of
+// the user's own linked in by someone else, is not the user's word.
+bool UsersOwnHere(int fd) {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return false;
+#ifdef __EMSCRIPTEN__
+    return true;  // a page's file system holds only what its one user put there
+#else
+    const int dirFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    struct stat dir {};
+    const bool statted = ::fstat(dirFd, &dir) == 0;
+    ::close(dirFd);
+    // Nobody but the user (or root, who can write anything anyway) can change it.
+    auto userAloneWrites = [user = ::geteuid()](const struct stat& st) {
+        return (st.st_uid == user || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    };
+    return statted && userAloneWrites(file) && userAloneWrites(dir);
+#endif
 }
 
 // The current directory's copy of `name`, opened once and judged by what was
-// opened: a regular file that the user alone can write, in a directory that the
-// user alone can write (a file anyone could have put there, even one of the
-// user's own linked in by someone else, is not the user's word). -1 otherwise.
+// opened, so that nothing can be put in its place after the check. -1 when there
+// is none the user's own.
 int OpenUsersOwn(std::string_view name, std::string& path) {
     if (ResolveDosName(name, path, ".") != kDosOk) return -1;
     // O_NOFOLLOW: a link would send the check to a file in another directory.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat file {};
-    bool trusted = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
-#ifndef __EMSCRIPTEN__  // a page's file system holds only what its one user put there
-    const uid_t user = ::geteuid();
-    const int dirFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat dir {};
-    trusted = trusted && dirFd >= 0 && ::fstat(dirFd, &dir) == 0 && UserAloneWrites(file, user) &&
-              UserAloneWrites(dir, user);
-    if (dirFd >= 0) ::close(dirFd);
-#endif
-    if (!trusted || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (!UsersOwnHere(fd) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }
