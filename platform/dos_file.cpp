@@ -88,11 +88,15 @@ int OpenExisting(const std::string& path, int access) {
     return ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
 // A missing file is made as a new regular file, never through a link: a dangling
 // link would make its target wherever it points. EEXIST: another program made the
 // name meanwhile, so it is opened as it is; a name that is neither (a dangling
 // link) is no file to use.
-int OpenOrCreate(const std::string& path, bool& created) {
+int OpenOrCreatePath(const std::string& path, bool& created) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = OpenExisting(path, O_RDWR);
         if (fd >= 0 || errno != ENOENT) return fd;
@@ -107,15 +111,11 @@ int OpenOrCreate(const std::string& path, bool& created) {
     return -1;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-}  // namespace
-
 int DosOpen(std::string_view typed, OpenMode mode, DosFile& f, std::string_view dir) {
     std::string path;
     if (int e = ResolveDosName(typed, path, dir)) return e;
     bool created = false;
-    const int fd = mode == OpenMode::ReadOnly ? OpenExisting(path, O_RDONLY) : OpenOrCreate(path, created);
+    const int fd = mode == OpenMode::ReadOnly ? OpenExisting(path, O_RDONLY) : OpenOrCreatePath(path, created);
     if (fd < 0) return DosErrorFromErrno(errno);
     int e = RegularFileCheck(fd);
     // Reads and writes of a regular file never wait anyway; the flag goes for clarity.

@@ -46,6 +46,10 @@ enum class OpenMode { ReadOnly, ReadWriteCreate };
 // or is no file), and a file is made only as a new regular file of that name in
 // `dir`, never through a link.
 int DosOpen(std::string_view typed, OpenMode mode, DosFile& f, std::string_view dir = ".");
+// DosOpen's open for writing of a path as it stands: without blocking, the file
+// made when missing (`created`) as a new file never through a link, or opened as
+// another program made it meanwhile. The descriptor, or -1 with errno set.
+int OpenOrCreatePath(const std::string& path, bool& created);
 void DosClose(DosFile& f);
 int DosLength(const DosFile& f, std::int64_t& length);
 // Reads at an offset; bytes beyond the end of the file read as zero.

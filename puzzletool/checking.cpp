@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "game/compose/cipher_key.h"
 #include "puzzletool/text_puzzles.h"
@@ -52,9 +53,7 @@ std::vector<std::string> CheckProblems(const FileImage& image) {
     const int count = game::GetInt(header, game::kRecordCountField);
     if (count < 1) return {"record count " + std::to_string(count) + ": it must count at least the header"};
     const std::int64_t need = std::int64_t{count} * game::kRecordLength;
-    if (image.length < need)
-        out.push_back("the header counts " + std::to_string(count) + " records (" + std::to_string(need) +
-                      " bytes) but the file holds " + std::to_string(image.length) + " bytes: the last puzzles are cut short");
+    if (auto missing = MissingRecords(image)) out.push_back(std::move(*missing));
     else if (image.length - need >= game::kRecordLength)
         out.push_back("the file holds " + std::to_string(image.length / game::kRecordLength) +
                       " whole records but the header counts " + std::to_string(count) +
@@ -74,6 +73,14 @@ std::vector<std::string> CheckProblems(const FileImage& image) {
                           std::to_string(count) + " records of the file");
     }
     return out;
+}
+
+std::optional<std::string> MissingRecords(const FileImage& image) {
+    const int count = CountedRecords(image);
+    const std::int64_t need = std::int64_t{count} * game::kRecordLength;
+    if (image.length >= need) return std::nullopt;
+    return "the header counts " + std::to_string(count) + " records (" + std::to_string(need) +
+           " bytes) but the file holds " + std::to_string(image.length) + " bytes: the last puzzles are cut short";
 }
 
 }  // namespace puzzles

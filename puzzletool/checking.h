@@ -1,5 +1,6 @@
 // The check command: what in a puzzle file the game cannot use as it should.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,5 +10,9 @@ namespace puzzles {
 
 // One text per problem, without the file's name; none for a sound file.
 std::vector<std::string> CheckProblems(const FileImage& image);
+
+// The problem of a file whose header counts records past its end (the game would
+// give them as blank puzzles); nothing when the file holds all it counts.
+std::optional<std::string> MissingRecords(const FileImage& image);
 
 }  // namespace puzzles

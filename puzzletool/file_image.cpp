@@ -16,6 +16,11 @@ int CountedRecords(const FileImage& image) {
     return image.length > 0 && game::IsPuzzleHeader(header) ? game::GetInt(header, game::kRecordCountField) : 0;
 }
 
+int WholeRecords(const FileImage& image) {
+    // No count names more records, and so the number fits an int.
+    return static_cast<int>(std::min<std::int64_t>(image.length / game::kRecordLength, game::kMaxRecordCount + 1));
+}
+
 std::int64_t BytesToRead(const game::Record& header, std::int64_t length) {
     const int count = game::IsPuzzleHeader(header) ? game::GetInt(header, game::kRecordCountField) : 1;
     const std::int64_t records = std::int64_t{count} * game::kRecordLength;

@@ -22,6 +22,8 @@ struct FileImage {
 game::Record RecordOf(const FileImage& image, int n);
 // The header's record count, or 0 when the file has no puzzle-file header.
 int CountedRecords(const FileImage& image);
+// How many records lie wholly within the file.
+int WholeRecords(const FileImage& image);
 // How many bytes of the file to read: the records its header counts and a
 // little more, so that a huge file is never read whole.
 std::int64_t BytesToRead(const game::Record& header, std::int64_t length);

@@ -1,5 +1,6 @@
 #include "puzzletool/listing.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/format_time.h"
@@ -43,7 +44,9 @@ std::string ListText(const FileImage& image, const std::string& name) {
     if (count < 1) throw ToolError{kStatusProblem, name + ": not a puzzle file (no QUILL-RIDDLE header)"};
     std::string out = Format("%5s  %-30s %6s %6s  %5s %-3s  %7s\n", "NO", "TITLE", "LENGTH", "SOLVES", "BEST", "BY",
                              "AVERAGE");
-    for (int n = 2; n <= count; ++n) out += PuzzleLine(RecordOf(image, n), n - 1);
+    // Records past the file's end would show as blank puzzles; the caller reports them.
+    const int whole = std::min(count, WholeRecords(image));
+    for (int n = 2; n <= whole; ++n) out += PuzzleLine(RecordOf(image, n), n - 1);
     out += Format("\n%-8s %s\n", "PLAYER", "NEXT PUZZLE");
     const game::Record header = RecordOf(image, 1);
     const std::string zeros(3, '\0');

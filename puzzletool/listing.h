@@ -6,7 +6,8 @@
 
 namespace puzzles {
 
-// A ToolError for a file without a puzzle-file header.
+// The puzzles the file holds whole (MissingRecords tells of those counted past its
+// end). A ToolError for a file without a puzzle-file header.
 std::string ListText(const FileImage& image, const std::string& name);
 
 }  // namespace puzzles

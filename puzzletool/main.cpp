@@ -1,6 +1,7 @@
 // quillriddle-puzzles: lists, adds to, exports, imports and checks puzzle files,
 // with the game's own record code and under the game's own lock.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,7 +25,6 @@
 namespace puzzles {
 namespace {
 
-constexpr std::string_view kProgram = "quillriddle-puzzles";
 // Text files read whole; far more than any collection needs.
 constexpr std::streamsize kMaxTextBytes = 64 << 20;
 
@@ -69,7 +69,9 @@ std::string OneFile(std::string_view command, const Args& args) {
 
 int RunList(const Args& args) {
     const std::string file = OneFile("list", args);
-    std::cout << ListText(ReadPuzzleFile(file), file);
+    const FileImage image = ReadPuzzleFile(file);
+    std::cout << ListText(image, file);
+    if (const auto missing = MissingRecords(image)) throw ToolError{kStatusProblem, file + ": " + *missing};
     return 0;
 }
 
@@ -151,7 +153,9 @@ constexpr Command kCommands[] = {
      "Shows every puzzle of FILE: its number, title, length (characters of the\n"
      "message), how often it was solved without help, the best time with the\n"
      "initials of who set it, and the average time. Then the player table: each\n"
-     "player's initials and the puzzle that READ gives them next.\n",
+     "player's initials and the puzzle that READ gives them next. A file whose\n"
+     "header counts puzzles past its end is damaged: those are not listed, and the\n"
+     "exit status is 1.\n",
      RunList},
     {"add", "add FILE [--title T | --titled] [--hidden-key] [--wide] [--sort] [--seed N] TEXT-FILE",
      "Makes a puzzle of each paragraph of TEXT-FILE (\"-\" is standard input) and\n"
@@ -161,7 +165,11 @@ constexpr Command kCommands[] = {
      "wrapped at word boundaries into the four message lines. A paragraph that\n"
      "does not fit, or holds a character a puzzle cannot (letters, digits, blanks\n"
      "and ! \" # $ % & ' ( ) * + , - . / : ; < = > ? @ can), is named and nothing\n"
-     "is added.\n"
+     "is added; so is nothing when FILE's count has no room for them all. A write\n"
+     "that fails part-way (a full disk, the file-size limit) keeps the puzzles\n"
+     "added before it, counted in FILE, and says how many FILE holds; a new FILE\n"
+     "that never took its header is not left behind. While another program holds\n"
+     "FILE's lock, add waits, and says so after half a second.\n"
      "  --title T     every puzzle's title (at most 30 characters)\n"
      "  --titled      the first line of each paragraph is its puzzle's title\n"
      "  --hidden-key  the puzzles show their cipher letters as _ when played\n"
@@ -231,6 +239,10 @@ int Run(int argc, char** argv) {
 }  // namespace puzzles
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (`ulimit -f`) then fails with EFBIG and is
+    // reported with what the file holds, instead of the signal ending the tool
+    // without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const int status = puzzles::Run(argc, argv);
         std::cout.flush();

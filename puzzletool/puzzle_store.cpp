@@ -4,8 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <iostream>
+#include <mutex>
+#include <span>
+#include <thread>
 
 #include "platform/dos_file.h"
 #include "puzzletool/tool_error.h"
@@ -13,152 +20,238 @@
 namespace puzzles {
 namespace {
 
+// A lock held this long by another program is worth a word: the game waits as
+// long before it says so on row 25.
+constexpr std::chrono::milliseconds kLockNoticeDelay{500};
+// Each new open of the name needs another program to have deleted the file again.
+constexpr int kMaxOpens = 4;
+
 [[noreturn]] void Fail(const std::string& path, const std::string& problem) {
     throw ToolError{kStatusProblem, path + ": " + problem};
 }
 
-[[noreturn]] void FailErrno(const std::string& path, const std::string& doing) {
-    Fail(path, doing + ": " + std::strerror(errno));
+[[noreturn]] void FailErrno(const std::string& path, const std::string& doing, int err = errno) {
+    Fail(path, doing + ": " + std::strerror(err));
 }
 
 // An open file, closed on every way out.
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    platform::DosFile Dos() const {
-        platform::DosFile d;
-        d.fd = fd;
-        return d;
-    }
+struct File {
+    platform::DosFile dos;
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { platform::DosClose(dos); }
 };
 
 // Only regular files are puzzle files: a pipe or a device would hang or never end.
-void RequireRegularFile(const std::string& path, const Fd& f, std::int64_t& length) {
+std::int64_t RequireRegularFile(const std::string& path, const File& f) {
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0) FailErrno(path, "cannot examine it");
+    if (::fstat(f.dos.fd, &st) != 0) FailErrno(path, "cannot examine it");
     if (!S_ISREG(st.st_mode)) Fail(path, "not a regular file");
-    length = st.st_size;
+    return st.st_size;
 }
 
-void ReadAt(const std::string& path, const Fd& f, std::int64_t offset, std::uint8_t* out, std::size_t size) {
+void ReadAt(const std::string& path, const File& f, std::int64_t offset, std::span<std::uint8_t> out) {
     std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(f.fd, out + got, size - got, offset + static_cast<std::int64_t>(got));
+    while (got < out.size()) {
+        const ssize_t n = ::pread(f.dos.fd, out.data() + got, out.size() - got, offset + static_cast<std::int64_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) FailErrno(path, "cannot read it");
         if (n == 0) break;  // the file shrank: the rest reads as zero
         got += static_cast<std::size_t>(n);
     }
-    std::memset(out + got, 0, size - got);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), 0);
 }
 
-void WriteAt(const std::string& path, const Fd& f, std::int64_t offset, const std::uint8_t* in, std::size_t size,
-             const std::string& what) {
+// 0, or the errno of the write that failed (past the file-size limit: EFBIG).
+int WriteAt(const File& f, std::int64_t offset, std::span<const std::uint8_t> in) {
     std::size_t put = 0;
-    while (put < size) {
-        const ssize_t n = ::pwrite(f.fd, in + put, size - put, offset + static_cast<std::int64_t>(put));
+    while (put < in.size()) {
+        const ssize_t n = ::pwrite(f.dos.fd, in.data() + put, in.size() - put, offset + static_cast<std::int64_t>(put));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            FailErrno(path, "cannot write " + what);
-        }
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
         put += static_cast<std::size_t>(n);
     }
+    return 0;
 }
 
 std::int64_t RecordOffset(int n) { return std::int64_t{n - 1} * game::kRecordLength; }
 
-game::Record ReadRecord(const std::string& path, const Fd& f, int n) {
-    game::Record r{};
-    ReadAt(path, f, RecordOffset(n), r.data(), r.size());
-    return r;
+// Says once on standard error that the tool waits for a lock another program
+// holds, when the wait lasts long enough to be noticed. The waiting itself blocks
+// in fcntl: no polling.
+class WaitNotice {
+  public:
+    explicit WaitNotice(const std::string& path)
+        : text_(std::string(kProgram) + ": " + path + ": in use by another program; waiting for it\n"),
+          timer_([this] { Run(); }) {}
+    ~WaitNotice() {
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        timer_.join();
+    }
+    WaitNotice(const WaitNotice&) = delete;
+    WaitNotice& operator=(const WaitNotice&) = delete;
+
+  private:
+    void Run() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        if (!wake_.wait_for(hold, kLockNoticeDelay, [this] { return done_; })) std::cerr << text_ << std::flush;
+    }
+    const std::string text_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread timer_;  // last: it starts once the rest is made
+};
+
+// Deletes a file this run made, when it holds nothing and its name still names it
+// (under the lock, so that nobody is filling it), as the game deletes the new
+// file it is told not to start. Tells what became of it, for the message.
+std::string TakeBackEmpty(const File& f) {
+    bool deleted = false;
+    if (platform::DosDeleteIfUnused(f.dos, deleted) == 0 && deleted) return "no file made";
+    return "the file is left as it is";
 }
 
-void WriteRecord(const std::string& path, const Fd& f, int n, const game::Record& r, const std::string& what) {
-    WriteAt(path, f, RecordOffset(n), r.data(), r.size(), what);
+// The same for a file this run made and wrote part of before a write failed.
+std::string TakeBack(const File& f) {
+    if (::ftruncate(f.dos.fd, 0) != 0) return "the file keeps what was written of it";
+    return TakeBackEmpty(f);
 }
 
-void Lock(const std::string& path, const Fd& f, bool shared) {
-    const int code = shared ? platform::DosLockShared(f.Dos()) : platform::DosLock(f.Dos());
-    if (code) Fail(path, "cannot lock it (error " + std::to_string(code) + ")");
+void Lock(const std::string& path, const File& f, bool shared) {
+    int code = 0;
+    {
+        const WaitNotice notice(path);
+        code = shared ? platform::DosLockShared(f.dos) : platform::DosLock(f.dos);
+    }
+    if (code == 0) return;
+    const std::string problem = "cannot lock it (error " + std::to_string(code) + ")";
+    Fail(path, f.dos.created ? problem + "; " + TakeBackEmpty(f) : problem);
 }
 
-void Sync(const std::string& path, const Fd& f) {
-    if (::fsync(f.fd) != 0 && errno != EINVAL && errno != EROFS) FailErrno(path, "cannot make it durable");
+void Sync(const std::string& path, const File& f) {
+    if (platform::DosSync(f.dos) != 0) FailErrno(path, "cannot make it durable");
+}
+
+// Opens the file to add to and takes its lock. While this waited, another
+// program may have deleted the file (a game answering N to the new file it made,
+// or an add that could not write its header): the name is then opened again, so
+// that nothing goes into a file nobody can see.
+void OpenLockedForAdding(const std::string& path, File& f) {
+    for (int opens = 1;; ++opens) {
+        bool created = false;
+        const int fd = platform::OpenOrCreatePath(path, created);
+        if (fd < 0) FailErrno(path, "cannot open it for writing");
+        f.dos.fd = fd;
+        f.dos.path = path;
+        f.dos.created = created;
+        RequireRegularFile(path, f);
+        Lock(path, f, false);
+        if (platform::DosStillNamed(f.dos)) return;
+        if (opens == kMaxOpens) Fail(path, "deleted again each time it was opened; nothing added");
+        platform::DosClose(f.dos);
+    }
+}
+
+std::string Puzzles(int n) {
+    if (n == 0) return "no puzzle";
+    return std::to_string(n) + (n == 1 ? " puzzle" : " puzzles");
+}
+
+// How far an add has gone: what the header on disk counts, and how long the file
+// must stay to hold that.
+struct Added {
+    int count = 0;          // the header's record count on disk
+    int puzzles = 0;        // of them, added by this run
+    std::int64_t keep = 0;  // the file's length before, or the end of the last counted record
+};
+
+// A write that failed part-way: a record cut short past the counted ones goes,
+// so that the file is what its header says; the message tells what it holds.
+[[noreturn]] void StopAdding(const std::string& path, const File& f, const std::string& what, int err,
+                             const Added& added, std::size_t wanted) {
+    std::int64_t length = 0;
+    if (platform::DosLength(f.dos, length) == 0 && length > added.keep && ::ftruncate(f.dos.fd, added.keep) == 0)
+        platform::DosSync(f.dos);
+    const std::string done = added.puzzles == 0 ? "nothing added"
+                                                : "only " + std::to_string(added.puzzles) + " of the " +
+                                                      std::to_string(wanted) + " puzzles added";
+    Fail(path, what + ": " + std::strerror(err) + "; " + done + ", the file holds " + Puzzles(added.count - 1));
 }
 
 }  // namespace
 
 FileImage ReadPuzzleFile(const std::string& path) {
-    Fd f;
+    File f;
     // Non-blocking, so that a FIFO in the file's place cannot hold the tool.
-    f.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (f.fd < 0) FailErrno(path, "cannot open it");
+    f.dos.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (f.dos.fd < 0) FailErrno(path, "cannot open it");
     FileImage image;
-    RequireRegularFile(path, f, image.length);
+    RequireRegularFile(path, f);
     Lock(path, f, true);
-    RequireRegularFile(path, f, image.length);  // as it is now that no game writes
-    const game::Record header = ReadRecord(path, f, 1);
+    image.length = RequireRegularFile(path, f);  // as it is now that no game writes
+    game::Record header{};
+    ReadAt(path, f, 0, header);
     image.bytes.resize(static_cast<std::size_t>(BytesToRead(header, image.length)));
-    ReadAt(path, f, 0, image.bytes.data(), image.bytes.size());
+    ReadAt(path, f, 0, image.bytes);
     return image;  // closing the file releases the lock
 }
 
 int AppendPuzzles(const std::string& path, const std::vector<game::Record>& puzzles) {
-    Fd f;
-    bool created = false;
-    f.fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (f.fd < 0 && errno == ENOENT) {
-        // A new file is made as a new regular file here, never through a link.
-        f.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        created = f.fd >= 0;
-    }
-    if (f.fd < 0) FailErrno(path, "cannot open it for writing");
-    try {
-        std::int64_t length = 0;
-        RequireRegularFile(path, f, length);
-        Lock(path, f, false);
-        RequireRegularFile(path, f, length);
-        if (length == 0) WriteRecord(path, f, 1, game::NewHeader(), "the header of the new file");
-        game::Record header = ReadRecord(path, f, 1);
+    File f;
+    OpenLockedForAdding(path, f);
+    const std::int64_t length = RequireRegularFile(path, f);  // as it is now that nobody else writes
+    game::Record header = game::NewHeader();
+    if (length > 0) {
+        ReadAt(path, f, 0, header);
         if (!game::IsPuzzleHeader(header)) Fail(path, "not a puzzle file (no QUILL-RIDDLE header); nothing added");
-        const int first = game::GetInt(header, game::kRecordCountField);
-        for (std::size_t i = 0; i < puzzles.size(); ++i) {
-            int n = 0;
-            if (game::CountNewPuzzle(header, n))
-                Fail(path, "full: " + std::to_string(i) + " of " + std::to_string(puzzles.size()) +
-                               " puzzles were added before the count reached its limit");
-            const std::string what = "puzzle " + std::to_string(n - 1) + " (" + std::to_string(i) + " of " +
-                                     std::to_string(puzzles.size()) + " added before it)";
-            WriteRecord(path, f, n, puzzles[i], what);
-            WriteRecord(path, f, 1, header, "the header counting " + what);
-        }
-        Sync(path, f);
-        return first;
-    } catch (const ToolError&) {
-        if (created) ::unlink(path.c_str());
-        throw;
     }
+    Added added{game::GetInt(header, game::kRecordCountField), 0, length};
+    const int first = added.count;
+    // A count with too little room is known before anything is written: nothing is.
+    if (puzzles.size() > static_cast<std::size_t>(game::kMaxRecordCount - added.count))
+        Fail(path, "no room for " + std::to_string(puzzles.size()) + " more puzzles: a file holds at most " +
+                       Puzzles(game::kMaxRecordCount - 1) + " and this one holds " + Puzzles(added.count - 1) +
+                       "; nothing added" + (length == 0 ? ", " + TakeBackEmpty(f) : ""));
+    if (length == 0) {
+        if (const int e = WriteAt(f, 0, header))
+            Fail(path, "cannot write the header of the new file: " + std::string(std::strerror(e)) +
+                           "; nothing added, " + TakeBack(f));
+        added.keep = game::kRecordLength;
+    }
+    for (const game::Record& puzzle : puzzles) {
+        int n = 0;
+        game::CountNewPuzzle(header, n);  // there is room: checked above
+        const std::string what = "puzzle " + std::to_string(n - 1);
+        if (const int e = WriteAt(f, RecordOffset(n), puzzle))
+            StopAdding(path, f, "cannot write " + what, e, added, puzzles.size());
+        if (const int e = WriteAt(f, 0, header))
+            StopAdding(path, f, "cannot write the header counting " + what, e, added, puzzles.size());
+        added.count = n;
+        added.puzzles += 1;
+        added.keep = std::max(added.keep, RecordOffset(n + 1));
+    }
+    Sync(path, f);
+    return first;
 }
 
 void CreatePuzzleFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    Fd f;
-    f.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (f.fd < 0 && errno == EEXIST) Fail(path, "already exists: import makes a new file");
-    if (f.fd < 0) FailErrno(path, "cannot create it");
-    try {
-        Lock(path, f, false);
-        WriteAt(path, f, 0, bytes.data(), bytes.size(), "it");
-        Sync(path, f);
-    } catch (const ToolError&) {
-        ::unlink(path.c_str());
-        throw;
-    }
+    File f;
+    f.dos.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (f.dos.fd < 0 && errno == EEXIST) Fail(path, "already exists: import makes a new file");
+    if (f.dos.fd < 0) FailErrno(path, "cannot create it");
+    f.dos.path = path;
+    f.dos.created = true;
+    Lock(path, f, false);
+    int e = WriteAt(f, 0, bytes);
+    if (e == 0 && platform::DosSync(f.dos) != 0) e = errno;
+    if (e) Fail(path, "cannot write it: " + std::string(std::strerror(e)) + "; " + TakeBack(f));
 }
 
 }  // namespace puzzles

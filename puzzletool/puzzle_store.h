@@ -16,10 +16,15 @@ FileImage ReadPuzzleFile(const std::string& path);
 // Appends each puzzle as the game's SAVE does (the record after the header's
 // count, then the header counting it), all under one hold of the lock, and makes
 // them durable before returning. A missing or empty file is first made a new
-// puzzle file. Returns the number of the first puzzle added.
+// puzzle file; when another program makes it first, that one is added to.
+// Returns the number of the first puzzle added. Throws ToolError naming the file
+// and saying what it holds: nothing is added when the count has no room for all,
+// and a write that fails leaves the puzzles before it, counted by the header (a
+// new file that never took its header is deleted).
 int AppendPuzzles(const std::string& path, const std::vector<game::Record>& puzzles);
 
-// Writes a new file holding exactly these bytes; an existing file is refused.
+// Writes a new file holding exactly these bytes; an existing file is refused, and
+// one that cannot be written whole is deleted.
 void CreatePuzzleFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace puzzles

@@ -1,6 +1,9 @@
 // list and check over files made byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "puzzletool/checking.h"
 #include "puzzletool/listing.h"
 
@@ -55,6 +58,42 @@ TEST(List, PuzzlesWithTheirFiguresThenEachPlayersNextPuzzle) {
               "NEW      1\n"
               "OLD      1\n"
               "(none)   2\n");
+}
+
+// A header that counts records past the file's end: the game would give them as
+// blank puzzles. list shows only the whole ones, and both list and check name the damage.
+TEST(List, OnlyPuzzlesTheFileHoldsWholeAndTheDamageNamed) {
+    struct Case {
+        std::int64_t length;
+        int listed;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {4 * game::kRecordLength, 3, false},
+        {4 * game::kRecordLength + 128, 3, false},  // written in whole blocks
+        {3 * game::kRecordLength, 2, true},
+        {3 * game::kRecordLength - 100, 1, true},  // the second puzzle cut short too
+        {game::kRecordLength, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("length " + std::to_string(c.length));
+        File f;
+        f.puzzles = {Puzzle("One"), Puzzle("Two"), Puzzle("Three")};
+        FileImage image = f.Image();
+        image.bytes.resize(static_cast<std::size_t>(c.length));
+        image.length = c.length;
+        const std::string listing = ListText(image, "F");
+        int listed = 0;
+        for (std::size_t at = listing.find('\n'); at + 1 < listing.size() && listing[at + 1] != '\n';
+             at = listing.find('\n', at + 1))
+            ++listed;
+        EXPECT_EQ(listed, c.listed) << listing;
+        const std::string damage = "the header counts 4 records (1580 bytes) but the file holds " +
+                                   std::to_string(c.length) + " bytes: the last puzzles are cut short";
+        EXPECT_EQ(MissingRecords(image), c.damaged ? std::optional<std::string>(damage) : std::nullopt);
+        const auto problems = CheckProblems(image);
+        EXPECT_EQ(std::count(problems.begin(), problems.end(), damage), c.damaged ? 1 : 0);
+    }
 }
 
 TEST(Check, ASoundFileHasNoProblem) {

@@ -116,6 +116,11 @@ grep -q '^BAD.DAT: player entry 1: its last puzzle, record 9, lies past' out || 
 head -c 1000 P.DAT > SHORT.DAT
 run 1 check SHORT.DAT
 grep -q 'cut short' out || fail "short file: $(cat out)"
+# list shows the one puzzle held whole, not the rest as blanks, and names the damage as check does.
+damage=$(grep "cut short" out)
+run 1 list SHORT.DAT
+[[ $(cat err) == "quillriddle-puzzles: $damage" ]] || fail "list of a short file said: $(cat err)"
+[[ $(grep -c '^ *[0-9]' out) -eq 1 ]] || fail "list of a short file: $(cat out)"
 run 1 check TEXT
 grep -q 'no QUILL-RIDDLE signature' out || fail "foreign file: $(cat out)"
 echo "tool command line e2e: ok"
