@@ -45,17 +45,38 @@ diff -r out1 keep >/dev/null || fail "a refused build changed the earlier docume
 [ "$(status "$bin" missing.txt out2/DOC)" = 1 ] && grep -q 'cannot read missing.txt' err || fail "missing source"
 [ "$(status "$bin" good.txt nodir/DOC)" = 1 ] && grep -q 'cannot write nodir/DOC' err || fail "missing directory"
 
-# A write that fails part way (the file size limit) leaves neither a temporary file nor
-# a changed document.
+# A write that fails part way (the file size limit, whose signal the build ignores)
+# leaves neither a temporary file nor a changed document.
 head -c 3000 /dev/urandom | base64 -w 36 | sed 's/^/  /' > big.txt
 printf '# Big\n### Big topic\n' | cat - big.txt > bigdoc.txt
-set +e
-( trap '' XFSZ; ulimit -f 2; exec "$bin" bigdoc.txt out1/DOC ) >out 2>err
-rc=$?
-set -e
-[ "$rc" = 1 ] || fail "a write past the size limit gave status $rc"
-grep -q 'cannot write out1/DOC.DCA' err || fail "size-limit message: $(cat err)"
+[ "$(status bash -c 'ulimit -f 2; exec "$0" bigdoc.txt out1/DOC' "$bin")" = 1 ] ||
+  fail "a write past the size limit gave status $(cat rc)"
+grep -q 'cannot write out1/DOC.DCA: File too large' err || fail "size-limit message: $(cat err)"
 diff -r out1 keep >/dev/null || fail "a failed write changed the document: $(files out1)"
+
+# A source larger than any document can be made from is refused as soon as it is seen
+# to be, from a file or a stream: 26 volumes of 2 bytes come from at most 156 bytes.
+head -c 156 /dev/zero | tr '\0' x > at-most.txt
+head -c 157 /dev/zero | tr '\0' x > too-big.txt
+for input in "at-most.txt" "- < at-most.txt" "- < <(cat at-most.txt)"; do
+  [ "$(eval status '"$bin"' --volume-size 2 "$input" out2/DOC)" = 1 ] || fail "$input: $(cat err)"
+  grep -q 'the source must begin with its title line' err || fail "$input was not read: $(cat err)"
+done
+for input in "too-big.txt" "- < too-big.txt" "- < <(cat too-big.txt)"; do
+  [ "$(eval status '"$bin"' --volume-size 2 "$input" out2/DOC)" = 1 ] || fail "$input: $(cat err)"
+  grep -qE '^pagelamp-build: (too-big.txt|\(standard input\)): more than 156 bytes' err || fail "$input: $(cat err)"
+done
+[ "$(status "$bin" /dev/zero out2/DOC)" = 1 ] || fail "/dev/zero gave status $(cat rc)"
+grep -q '^pagelamp-build: /dev/zero: more than 28753920 bytes' err || fail "/dev/zero: $(cat err)"
+[ -z "$(files out2)" ] || fail "a refused source left: $(files out2)"
+
+# Out of memory is a message and status 1 (the sanitizers cannot run under ulimit -v).
+if ! grep -q '^QR_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  truncate -s 600M sparse.txt
+  [ "$(status bash -c 'ulimit -v 400000; exec "$0" --volume-size 16M sparse.txt out2/DOC' "$bin")" = 1 ] ||
+    fail "out of memory gave status $(cat rc): $(cat err)"
+  grep -q '^pagelamp-build: not enough memory to build out2/DOC from sparse.txt' err || fail "memory: $(cat err)"
+fi
 
 # Volumes of an earlier, longer build go; the viewer then finds exactly the new document.
 [ "$(status "$bin" --volume-size 40 good.txt out1/DOC)" = 0 ] || fail "small volumes: $(cat err)"
