@@ -1,6 +1,7 @@
 #include "platform/key_record.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +15,17 @@ KeyRecord::~KeyRecord() {
 
 std::string OpenKeyRecord(const std::string& path, KeyRecord& r) {
     r.path = path;
-    r.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (r.fd < 0) return "cannot record keys into " + path + ": " + std::strerror(errno);
+    // O_NONBLOCK: a FIFO without a reader fails with ENXIO instead of waiting for one.
+    r.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (r.fd < 0)
+        return "cannot record keys into " + path + ": " +
+               (errno == ENXIO ? "nobody reads it" : std::strerror(errno));
+    struct stat st {};
+    if (::fstat(r.fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+        ::close(r.fd);
+        r.fd = -1;
+        return "cannot record keys into " + path + ": not a regular file";
+    }
     return {};
 }
 
@@ -34,6 +44,12 @@ void AppendKey(KeyRecord& r, const KeyText& key) {
         bytes += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+std::string KeyRecordFailure(const KeyRecord& r) {
+    if (!r.error) return {};
+    return "recording keys into " + r.path + " failed: " +
+           (r.error == EAGAIN ? "its reader stopped reading" : std::strerror(r.error));
 }
 
 }  // namespace platform

@@ -33,8 +33,9 @@ namespace {
 constexpr int kWriteFailureSignals[] = {SIGPIPE, SIGXFSZ};
 
 struct Options {
-    std::optional<std::string> headless, dump, tones, printer, record;
-    bool mono = false, help = false, version = false, playDir = false;
+    std::optional<std::string> headless, dump, tones, record;
+    std::optional<PrinterDestination> printer;
+    bool mono = false, help = false, version = false, playDir = false, printerWait = false;
     ProgramArgs args;
 };
 
@@ -49,7 +50,10 @@ void Usage(std::ostream& out, const ProgramInfo& info) {
         << "  --printer FILE     append each printout to FILE\n"
         << "  --printer '|COMMAND ARGS'\n"
         << "                     give each printout to COMMAND on its standard input\n"
-        << "                     (run without a shell; default: '|lp')\n"
+        << "                     (its words split as a shell splits them, quotes kept,\n"
+        << "                     nothing expanded, no shell run; default: '|lp')\n"
+        << "  --printer-wait     at the end, wait for print commands still running\n"
+        << "                     (else they are left to finish on their own)\n"
         << "  --mono             draw as a monochrome display\n";
     if (info.recordsKeys)
         out << "  --record FILE      append every key you play to FILE, as a demo script\n";
@@ -80,7 +84,16 @@ std::optional<std::string> Parse(int argc, char** argv, const ProgramInfo& info,
         else if (a == "--headless") { if (!value(o.headless)) return a + " needs a value"; }
         else if (a == "--dump") { if (!value(o.dump)) return a + " needs a value"; }
         else if (a == "--tones") { if (!value(o.tones)) return a + " needs a value"; }
-        else if (a == "--printer") { if (!value(o.printer)) return a + " needs a value"; }
+        else if (a == "--printer-wait") o.printerWait = true;
+        else if (a == "--printer") {
+            std::optional<std::string> v;
+            if (!value(v)) return a + " needs a value";
+            try {
+                o.printer = ParsePrinterDestination(*v);
+            } catch (const std::invalid_argument& e) {
+                return e.what();
+            }
+        }
         else if (a == "--record" && info.recordsKeys) { if (!value(o.record)) return a + " needs a value"; }
         else if (a == "--columns" && info.takesColumns) {
             std::optional<std::string> v;
@@ -89,14 +102,7 @@ std::optional<std::string> Parse(int argc, char** argv, const ProgramInfo& info,
         } else if (a.size() > 1 && a[0] == '-' && a != "-") return "unknown option " + a;
         else o.args.operands.push_back(a);
     }
-    if (o.printer) {
-        try {
-            ParsePrinterDestination(*o.printer);
-        } catch (const std::invalid_argument& e) {
-            return e.what();
-        }
-    }
-    if (o.printer && o.headless && o.printer->front() == '|')
+    if (o.printer && o.headless && o.printer->file.empty())
         return "a headless run prints into a file: --printer FILE";
     if (info.operands.empty() && !o.args.operands.empty())
         return "unexpected argument " + o.args.operands.front();
@@ -124,13 +130,15 @@ void WriteOutput(const std::optional<std::string>& path, const std::string& text
 // the program has moved into the play directory.
 void KeepPathsWhereTyped(Options& o) {
     const std::string here = std::filesystem::current_path().string();
-    auto anchor = [&](std::optional<std::string>& path) {
-        if (path && !path->empty() && path->front() != '/' && *path != "-") *path = here + "/" + *path;
+    auto anchor = [&](std::string& path) {
+        if (!path.empty() && path.front() != '/' && path != "-") path = here + "/" + path;
     };
-    anchor(o.headless);
-    anchor(o.dump);
-    anchor(o.tones);
-    if (o.printer && !o.printer->starts_with('|')) anchor(o.printer);
+    for (auto* path : {&o.headless, &o.dump, &o.tones})
+        if (*path) anchor(**path);
+    if (!o.printer) return;
+    if (!o.printer->file.empty()) anchor(o.printer->file);
+    // A command named with a "/" is a path too; a bare name is looked up on PATH.
+    else if (o.printer->command.front().find('/') != std::string::npos) anchor(o.printer->command.front());
 }
 
 void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
@@ -153,8 +161,22 @@ int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramAr
     host.Dump();
     WriteOutput(o.dump, host.Dumps(), true);
     WriteOutput(o.tones, host.Tones(), false);
-    WriteOutput(o.printer, host.Printed(), false);
+    if (o.printer) {
+        std::string why;
+        if (AppendToPrintFile(o.printer->file, host.Printed(), why) != 0) throw FatalError{why};
+    }
     return status;
+}
+
+// What became of the printouts that the screen could not tell: the troubles met,
+// and print commands still running, waited for when asked (the terminal is
+// ours again, so Ctrl+C ends the wait). A printout lost after the program went
+// on makes the run a failure.
+[[maybe_unused]] int TellPrinterEnd(Printer& printer, bool wait, std::string_view name, int status) {
+    if (wait && !printer.running.empty())
+        std::cerr << name << ": waiting for " << printer.running.size() << " print command(s) to finish\n";
+    for (const std::string& line : PrinterFinish(printer, wait)) std::cerr << name << ": " << line << "\n";
+    return printer.lostJob && status == 0 ? 1 : status;
 }
 
 int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, const ProgramArgs&)>& body) {
@@ -174,13 +196,14 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
 #else
         TerminalOptions to;
         to.forceMonochrome = o.mono;
-        if (o.printer) to.printer = ParsePrinterDestination(*o.printer);
+        to.programName = info.name;
+        if (o.printer) to.printer->dest = *o.printer;
         int status = 0;
         {
             auto host = MakeTerminalHost(to);
             status = body(*host, o.args);
-        }  // the terminal is given back here, before anything is printed
-        return status;
+        }  // the terminal is given back here, before anything is told
+        return TellPrinterEnd(*to.printer, o.printerWait, info.name, status);
 #endif
     } catch (const FatalError& e) {
         std::cerr << info.name << ": " << e.message << "\n";
@@ -212,6 +235,14 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         std::cout << info.name << " " << info.version << "\n";
         return 0;
     }
+    // A destination that can never take a printout is a mistake on the command
+    // line, told now rather than at the first printout.
+    if (o.printer) {
+        if (std::string problem = PrinterDestinationProblem(*o.printer); !problem.empty()) {
+            std::cerr << info.name << ": " << problem << "\n";
+            return 2;
+        }
+    }
     for (int sig : kWriteFailureSignals) ::signal(sig, SIG_IGN);
     if (o.record) {
         // Opened before anything else happens, so that a file that cannot be
@@ -224,8 +255,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     }
     const int status = RunBody(o, info, body);
     if (o.args.record && o.args.record->error) {
-        std::cerr << info.name << ": recording keys into " << *o.record
-                  << " failed: " << std::strerror(o.args.record->error) << "\n";
+        std::cerr << info.name << ": " << KeyRecordFailure(*o.args.record) << "\n";
         return status ? status : 1;
     }
     return status;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iostream>
 #include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -42,7 +43,7 @@ struct SignalState {
     std::size_t restoreLength = 0;
     int wakeRead = -1, wakeWrite = -1;  // the self-pipe
     volatile sig_atomic_t active = 0;   // raw mode and our screen are in force
-    volatile sig_atomic_t resized = 0, stopRequested = 0, continued = 0, ending = 0;
+    volatile sig_atomic_t resized = 0, stopRequested = 0, continued = 0, ending = 0, childEnded = 0;
 };
 SignalState g;
 
@@ -53,7 +54,7 @@ SignalState g;
 enum class OnSignal {
     Ending,  // a flag: the program's next wait restores, then dies of the signal
     Crash,   // restore in the handler and die of it at once: the program cannot go on
-    Notice,  // a flag the program's next wait acts on: resize, suspend, resume
+    Notice,  // a flag the program's next wait acts on: resize, suspend, resume, a print command's end
 };
 
 struct SignalRule {
@@ -79,6 +80,7 @@ constexpr SignalRule kSignalRules[] = {
     // hard limit kills it outright.
     {SIGXCPU, OnSignal::Crash},
     {SIGWINCH, OnSignal::Notice},  {SIGTSTP, OnSignal::Notice},    {SIGCONT, OnSignal::Notice},
+    {SIGCHLD, OnSignal::Notice},
 };
 
 void WriteRaw(int fd, const char* p, std::size_t n) {
@@ -104,6 +106,7 @@ void OnFlagSignal(int sig) {
     if (sig == SIGWINCH) g.resized = 1;
     else if (sig == SIGTSTP) g.stopRequested = 1;
     else if (sig == SIGCONT) g.continued = 1;
+    else if (sig == SIGCHLD) g.childEnded = 1;
     else g.ending = sig;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(g.wakeWrite, &byte, 1);
@@ -174,10 +177,10 @@ public:
     void Pause(int ms) override;
     void Tone(int freq, int ticks, bool audible) override;
     void AwaitTone(int) override {}  // a ring has no length: the next tone merges into it
-    int PrintWrite(std::string_view bytes) override;
-    int PrintEnd() override { return PrintJobHandOver(printer_, job_); }
-    void PrintCancel() override { PrintJobDrop(job_); }
-    int PrinterReady() override { return platform::PrinterReady(printer_); }
+    int PrintWrite(std::string_view bytes) override { return PrinterWrite(*printer_, bytes); }
+    int PrintEnd() override;
+    void PrintCancel() override { PrinterCancel(*printer_); }
+    int PrinterReady() override { return platform::PrinterReady(*printer_); }
     bool Monochrome() const override { return traits_.monochrome; }
     int NativeColumns() const override { return Size().second; }
 
@@ -208,9 +211,8 @@ private:
     TerminalTraits traits_;
     const TerminalModes& modes_;
     bool allowDoubleWidth_;
-    PrinterDestination printer_;
-    PrintJob job_;
-    bool printerRefused_ = false;  // the last write was refused: ask again before the next
+    std::shared_ptr<Printer> printer_;
+    std::string programName_;
     bool ownsOut_;
     bool entered_ = false;
     bool pendingEnter_ = false;  // resumed in the background: enter when foreground
@@ -232,8 +234,9 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
     : traits_(DetectTerminalTraits(ReadEnvironment(), options.forceMonochrome)),
       modes_(ModesFor(traits_.linuxConsole ? TerminalKind::LinuxConsole : TerminalKind::Standard)),
       allowDoubleWidth_(options.allowDoubleWidth),
+      printer_(options.printer ? options.printer : std::make_shared<Printer>()),
+      programName_(options.programName),
       ownsOut_(ownsOut) {
-    printer_ = options.printer;
     render_.color = traits_.monochrome ? ColorMode::Monochrome
                     : traits_.trueColor ? ColorMode::TrueColor
                                         : ColorMode::Sixteen;
@@ -257,6 +260,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
     g.stopRequested = 0;
     g.continued = 0;
     g.ending = 0;
+    g.childEnded = 0;
 
     ForEachSignal([this](int sig, OnSignal action) {
         auto& old = oldActions_[static_cast<std::size_t>(sig)];
@@ -281,7 +285,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
 
 TerminalHost::~TerminalHost() {
     Leave();
-    PrintJobDrop(job_);
+    PrinterCancel(*printer_);
     ForEachSignal([this](int sig, OnSignal) { ::sigaction(sig, &oldActions_[static_cast<std::size_t>(sig)], nullptr); });
     ::close(g.wakeRead);
     ::close(g.wakeWrite);
@@ -320,9 +324,17 @@ void TerminalHost::Leave() {
 void TerminalHost::HandleSignals() {
     if (int sig = g.ending) {
         Leave();
+        // Print commands still running are left to finish; the user hears of them.
+        for (const std::string& line : PrinterFinish(*printer_, false))
+            std::cerr << programName_ << ": " << line << "\n";
+        std::cerr.flush();
         ::signal(sig, SIG_DFL);
         ::raise(sig);
         std::_Exit(128 + sig);  // in case the signal is blocked or ignored by default
+    }
+    if (g.childEnded) {
+        g.childEnded = 0;
+        PrinterCollect(*printer_);
     }
     if (g.stopRequested) {
         g.stopRequested = 0;
@@ -480,15 +492,21 @@ void TerminalHost::Tone(int, int ticks, bool audible) {
     ringEndMs_ = now + static_cast<std::int64_t>(std::lround(ticks * 1000.0 / kToneTicksPerSecond));
 }
 
-int TerminalHost::PrintWrite(std::string_view bytes) {
-    if (job_.fd < 0 || printerRefused_) {
-        int e = platform::PrinterReady(printer_);
-        printerRefused_ = e != 0;
-        if (e) return e;
+// The command has the grace to refuse the job at once; still running after it,
+// it has taken the job and the program goes on. Meanwhile keys stay queued and a
+// signal that ends the program ends it here too.
+int TerminalHost::PrintEnd() {
+    pid_t pid = -1;
+    if (const int e = PrinterHandOver(*printer_, pid); e != 0 || pid < 0) return e;
+    const std::int64_t deadline = MonotonicMs() + kPrintGraceMs;
+    for (;;) {
+        if (const auto verdict = PrinterVerdict(*printer_, pid)) return *verdict;
+        const std::int64_t left = deadline - MonotonicMs();
+        if (left <= 0) break;
+        Pump(static_cast<int>(left), false);  // SIGCHLD wakes it
     }
-    int e = PrintJobAppend(job_, bytes);
-    printerRefused_ = e != 0;
-    return e;
+    PrinterLetRun(*printer_, pid);
+    return 0;
 }
 
 void TerminalHost::DiscardTypeAhead() {

@@ -11,11 +11,20 @@ namespace platform {
 
 struct TerminalOptions {
     bool forceMonochrome = false;   // --mono
-    // Where printed jobs go: appended to a file, or piped to a command (`lp`).
-    PrinterDestination printer;
+    // Where printed jobs go (appended to a file, or handed to a command, `lp`), and
+    // what became of them: shared, so that the program can tell it once the
+    // terminal is given back.
+    std::shared_ptr<Printer> printer = std::make_shared<Printer>();
     // Double-width rows for a 40-column picture where the terminal draws them.
     bool allowDoubleWidth = true;
+    // Starts the lines the host writes on standard error as a signal ends it.
+    std::string programName;
 };
+
+// How long PrintEnd waits for a print command to end before the program goes
+// on: long enough for a command that refuses at once (a queue that rejects
+// jobs) to be asked about at the printer prompt.
+inline constexpr int kPrintGraceMs = 1000;
 
 // What the terminal can draw, judged from the environment alone (no programs run).
 struct TerminalTraits {

@@ -24,6 +24,10 @@ printf 'type HELLO\nwait soon\n' > badwait.keys
 printf 'dump\nclock 25:00:00\n' > badclock.keys
 printf 'printer sideways\n' > badprinter.keys
 printf 'jump\n' > badverb.keys
+# Print and record destinations that can never work: a directory, a FIFO, and a
+# FIFO nobody reads (opening it must not wait for a reader).
+mkdir adir
+mkfifo fifo
 
 # program; arguments (word-split); standard input; status; text standard error must hold
 cases=(
@@ -36,6 +40,16 @@ cases=(
   "quillriddle;--headless;/dev/null;2;--headless needs a value"
   "quillriddle;EXTRA;/dev/null;2;unexpected argument EXTRA"
   "quillriddle;--headless good.keys --printer |lp;/dev/null;2;a headless run prints into a file"
+  "quillriddle;--printer |lp\";/dev/null;2;--printer: the double quote is never closed in |lp\""
+  "pagelamp;--printer |lp' SAMPLE;/dev/null;2;--printer: the single quote is never closed"
+  "quillriddle;--printer nowhere/out.prn;/dev/null;2;cannot print into nowhere/out.prn: no directory nowhere"
+  "quillriddle40;--printer adir;/dev/null;2;cannot print into adir: it is a directory"
+  "pagelamp;--printer fifo SAMPLE;/dev/null;2;cannot print into fifo: not a regular file"
+  "quillriddle;--printer |qr-no-such-printer;/dev/null;2;cannot print through qr-no-such-printer: command not found"
+  "quillriddle;--printer |./fifo;/dev/null;2;cannot print through ./fifo: command not found"
+  "quillriddle;--headless good.keys --printer fifo;/dev/null;2;cannot print into fifo: not a regular file"
+  "quillriddle;--record fifo;/dev/null;2;cannot record keys into fifo: nobody reads it"
+  "quillriddle40;--record adir;/dev/null;2;cannot record keys into adir: Is a directory"
   "quillriddle;--headless badkey.keys;/dev/null;2;script line 3: key NoSuchKey"
   "quillriddle40;--headless badwait.keys;/dev/null;2;script line 2: wait soon"
   "quillriddle;--headless badclock.keys;/dev/null;2;script line 2: clock 25:00:00"
