@@ -77,6 +77,9 @@ public:
     // (the command exits with a failure status or cannot be started, the file
     // cannot be written): the job then stays open and whole, for PrintEnd to hand
     // over again or PrintCancel to give up. With no job open: 0, nothing done.
+    // Never waits long: a command still running after a short grace has taken
+    // the job and runs on while the program goes on; during the grace keys stay
+    // queued and a signal that ends the program ends it.
     virtual int PrintEnd() = 0;
     // Drops the open job: nothing of it is printed.
     virtual void PrintCancel() = 0;
