@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/files/puzzle_file.h"
 #include "game/files/puzzle_format.h"
 #include "game_harness.h"
 
@@ -104,5 +105,19 @@ inline Bytes PuzzleFile(const std::vector<Puzzle>& puzzles, const std::vector<Pl
 inline std::string OpenKeys(const std::string& id, const std::string& initials) {
     return "key F4\ntype " + id + "\nkey Enter\ntype " + initials + "\nkey Enter\n";
 }
+
+// A game with `id` opened by `initials` on a compose screen; the rest of the
+// script feeds later prompts.
+struct Session {
+    Session(const std::string& id, const std::string& initials, const std::string& more = "")
+        : b("type " + id + "\nkey Enter\ntype " + initials + "\nkey Enter\n" + more) {
+        game::EnterComposeMode(b.g);
+        game::OpenPuzzleFile(b.g);
+    }
+    game::Game& g() { return b.g; }
+    game::State& s() { return b.g.s; }
+    std::string Status(int row) const { return gametest::Text(b.host, row, kStatusColumn, k80 ? 23 : 19); }
+    gametest::Bench b;
+};
 
 }  // namespace filestest

@@ -2,7 +2,6 @@
 // and puzzles that another program adds while the file is open.
 #include "console/console.h"
 #include "files_fixture.h"
-#include "game/files/puzzle_file.h"
 
 using namespace filestest;
 using game::Next;
@@ -18,8 +17,6 @@ std::string PuzzleLine(int number, int count) {
     const std::string n = std::to_string(number), c = std::to_string(count);
     return k80 ? "PUZZLE  ->   " + n + "   of  " + c + " " : "PUZZLE  " + n + "  of  " + c + "   ";
 }
-
-std::string PuzzleLineOnScreen(const platform::Host& h) { return Text(h, 20, kStatusColumn, k80 ? 23 : 19); }
 
 // Appends a puzzle as another program would: the record after the last, then the
 // header's count, the rest of the header (the player table) as it is on disk.
@@ -61,7 +58,7 @@ TEST(PlayerPlace, GameLeftWithoutExitLeavesTheFileAsExitDoes) {
     TempDir dir;
     WriteBytes("PUZ", killed);
     const auto host = gametest::Play(OpenKeys("puz", "abc") + "key F8\n");
-    EXPECT_EQ(PuzzleLineOnScreen(*host), PuzzleLine(3, 3));
+    EXPECT_EQ(Text(*host, 20, kStatusColumn, k80 ? 23 : 19), PuzzleLine(3, 3));
     EXPECT_EQ(gametest::Row(*host, 6), Line("THREE"));
 }
 
@@ -79,15 +76,13 @@ TEST(PlayerPlace, ReadAfterTheScoresWereClearedLeavesTheFreedEntryAlone) {
 TEST(PlayerPlace, PlaceThatCannotBeWrittenIsReportedAsReadFailures) {
     TempDir dir;
     WriteBytes("PUZ", PuzzleFile({Typed("ONE"), Typed("TWO")}));
-    gametest::Bench b("type puz\nkey Enter\ntype abc\nkey Enter\nkey Enter\n");
-    game::EnterComposeMode(b.g);
-    game::OpenPuzzleFile(b.g);
-    b.g.con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)].push_back(61);
-    EXPECT_EQ(game::ReadNextPuzzle(b.g), Next::Compose);
-    EXPECT_EQ(b.host.Tones(), "800 4\n");
-    EXPECT_EQ(b.g.s.CurrentRecord, 2);
-    EXPECT_EQ(game::ReadNextPuzzle(b.g), Next::SolveBegin);
-    EXPECT_EQ(b.g.msg[6], Line("TWO"));
+    Session t("puz", "abc", "key Enter\n");
+    t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)].push_back(61);
+    EXPECT_EQ(game::ReadNextPuzzle(t.g()), Next::Compose);
+    EXPECT_EQ(t.b.host.Tones(), "800 4\n");
+    EXPECT_EQ(t.s().CurrentRecord, 2);
+    EXPECT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
+    EXPECT_EQ(t.g().msg[6], Line("TWO"));
     EXPECT_EQ(game::GetInt(RecordAt(ReadBytes("PUZ"), 1), game::PlayerLastRecord(0)), 3);
 }
 
@@ -96,13 +91,11 @@ TEST(PlayerPlace, PlaceThatCannotBeWrittenIsReportedAsReadFailures) {
 TEST(ReadCommand, PuzzlesAddedWhileTheFileIsOpenAreReadBeforeWrapping) {
     TempDir dir;
     WriteBytes("PUZ", PuzzleFile({Typed("ONE"), Typed("TWO")}));
-    gametest::Bench b("type puz\nkey Enter\ntype abc\nkey Enter\n");
-    game::EnterComposeMode(b.g);
-    game::OpenPuzzleFile(b.g);
+    Session t("puz", "abc");
     auto read = [&](const char* line, int number, int count) {
-        ASSERT_EQ(game::ReadNextPuzzle(b.g), Next::SolveBegin);
-        EXPECT_EQ(b.g.msg[6], Line(line));
-        EXPECT_EQ(PuzzleLineOnScreen(b.host), PuzzleLine(number, count));
+        ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
+        EXPECT_EQ(t.g().msg[6], Line(line));
+        EXPECT_EQ(t.Status(20), PuzzleLine(number, count));
     };
     read("ONE", 1, 2);
     AppendOutside("PUZ", Typed("THREE"));
@@ -113,7 +106,7 @@ TEST(ReadCommand, PuzzlesAddedWhileTheFileIsOpenAreReadBeforeWrapping) {
     read("FOUR", 4, 5);
     read("FIVE", 5, 5);
     read("ONE", 1, 5);
-    EXPECT_EQ(b.g.s.RecordCount, 6);
+    EXPECT_EQ(t.s().RecordCount, 6);
     // What the other program wrote is kept: the game wrote only its place.
     const game::Record header = RecordAt(ReadBytes("PUZ"), 1);
     EXPECT_EQ(game::GetInt(header, game::kRecordCountField), 6);

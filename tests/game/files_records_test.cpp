@@ -25,21 +25,6 @@ using gametest::Text;
 
 namespace {
 
-
-// A game with `id` opened by `initials` on a compose screen; the rest of the
-// script feeds later prompts.
-struct Session {
-    Session(const std::string& id, const std::string& initials, const std::string& more = "")
-        : b("type " + id + "\nkey Enter\ntype " + initials + "\nkey Enter\n" + more) {
-        game::EnterComposeMode(b.g);
-        game::OpenPuzzleFile(b.g);
-    }
-    game::Game& g() { return b.g; }
-    game::State& s() { return b.g.s; }
-    std::string Status(int row) const { return Text(b.host, row, kStatusColumn, k80 ? 23 : 19); }
-    Bench b;
-};
-
 Puzzle Typed(const std::string& first, const std::string& title) { return Puzzle{{first, "", "", ""}, title}; }
 
 TEST(ReadCommand, GivesPuzzlesInOrderAndWrapsAroundWithTheirNumbers) {
