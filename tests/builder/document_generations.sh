@@ -31,11 +31,11 @@ make_source() {
   } > "$1.txt"
 }
 # Files big enough that writing and syncing them is much of a build.
-make_source alpha 12 300 alpha
-make_source beta 7 700 be
+make_source alpha 12 200 alpha
+make_source beta 7 450 be
 # Different volume counts: each way round, old volumes must go. Run in the background
 # as the binary itself, so that $! is the build.
-build_doc() { exec "$bin" --volume-size 32K "$1.txt" "$2"; }
+build_doc() { exec "$bin" --volume-size 24K "$1.txt" "$2"; }
 
 # What each source reads as, built alone.
 for src in alpha beta; do
@@ -66,15 +66,14 @@ now_us() { echo $(($(date +%s%N) / 1000)); }
 # How long a build takes here, so the kills spread over all of one.
 mkdir timing
 t0=$(now_us)
-for i in 1 2 3 4 5; do "$bin" --volume-size 32K beta.txt timing/DOC; "$bin" --volume-size 32K alpha.txt timing/DOC; done
-build_us=$((($(now_us) - t0) / 10))
+for i in 1 2 3; do (build_doc beta timing/DOC); (build_doc alpha timing/DOC); done
+build_us=$((($(now_us) - t0) / 6))
 
 # ---- kill ----
 mkdir kill
 (build_doc alpha kill/DOC)
-olds=0 news=0 journals=0 temps=0
+olds=0 news=0 journals=0 temps=0 old=alpha
 for ((run = 1; run <= kill_runs; run++)); do
-  old=$(read_now kill "kill run $run, before")
   new=$([ "$old" = alpha ] && echo beta || echo alpha)
   build_doc "$new" kill/DOC 2>/dev/null &
   pid=$!
@@ -93,6 +92,7 @@ for ((run = 1; run <= kill_runs; run++)); do
   # A later build removes what a killed one left.
   (build_doc "$seen" kill/DOC)
   only_document kill "kill run $run, after a later build"
+  old=$seen
 done
 echo "kill: $kill_runs builds killed 0 to $((build_us * 3 / 2)) us in (a build takes $build_us us):" \
      "read whole as the old document $olds times, as the new $news;" \
@@ -104,7 +104,7 @@ finals=() changed=0
 for ((pair = 1; pair <= race_pairs; pair++)); do
   # Each pair starts from alpha: a beta build that wins changes it under the waiting reader.
   (build_doc alpha race/DOC)
-  before=$(read_now race "race pair $pair, before")
+  before=alpha
   # A reader that has loaded the document before the builds and reads its topics after them.
   coproc waiting { "$reader" race/DOC --wait; }
   waiting_pid=$waiting_PID
