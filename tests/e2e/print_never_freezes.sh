@@ -13,6 +13,7 @@ game=$build/game/quillriddle
 viewer=$build/viewer/pagelamp
 require_tool python3
 make_work print-freeze
+fail_details() { echo "--- exit status: $(cat "$work/status" 2>/dev/null)"; tm list-sessions 2>&1; }
 cd "$work"
 mkdir doc
 cp "$here"/data/SAMPLE.* doc/
@@ -155,6 +156,7 @@ wait_until "the record FIFO full" test -e stalled
 for sig in TERM HUP; do
   rm -f out.fifo
   start_watched 80 "$game" --record keys.fifo --printer "$work/out.fifo"
+  wait_for "╔"  # the title: past the start's check of the printer
   mkfifo out.fifo
   game_prints
   wait_for "Check Printer, Press a key. ESC=Cancel"
