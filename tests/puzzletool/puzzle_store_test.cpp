@@ -83,16 +83,16 @@ TEST_F(Store, AddsMakingOneNewFileAtOnceAllAddToIt) {
         fs::remove(path);
         int gate[2];
         ASSERT_EQ(::pipe(gate), 0);
-        std::vector<pid_t> adders;
-        for (int i = 0; i < kAdders; ++i)
-            adders.push_back(Forked(
+        std::vector<pid_t> adders(kAdders);
+        for (pid_t& adder : adders)
+            adder = Forked(
                 [&] {
                     ::close(gate[1]);
                     char byte = 0;
                     while (::read(gate[0], &byte, 1) > 0) {
                     }
                 },
-                [&] { AppendPuzzles(path, Puzzles(kEach)); }));
+                [&] { AppendPuzzles(path, Puzzles(kEach)); });
         ::close(gate[0]);
         ::close(gate[1]);
         for (pid_t pid : adders) EXPECT_EQ(ExitStatus(pid), 0);
