@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Draws the web page's icons from one pixel picture: web/icon.svg and the PNGs a
+phone's home screen asks for. The picture is a cell of the game's screen: a
+double frame in the frame colour around a letter Q in the solution colour.
+usage: tools/make_icons.py [WEB-DIR]"""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+# 16 x 16, '#' frame, 'q' letter; the frame stays inside the safe zone of a
+# maskable icon (the middle 80%) once the picture is drawn on 20 x 20 cells.
+PICTURE = """\
+################
+#..............#
+#.############.#
+#.#..........#.#
+#.#...qqqq...#.#
+#.#..qq..qq..#.#
+#.#..qq..qq..#.#
+#.#..qq..qq..#.#
+#.#..qq..qq..#.#
+#.#..qq.qqq..#.#
+#.#...qqqq...#.#
+#.#......qq..#.#
+#.#..........#.#
+#.############.#
+#..............#
+################"""
+COLOURS = {'.': (0, 0, 0), '#': (170, 85, 0), 'q': (85, 255, 255)}  # the PC's 0, 6, 11
+GRID = 20  # cells across the icon: two of border around the picture
+
+
+def pixels(size):
+    rows = PICTURE.splitlines()
+    cell = size / GRID
+    out = []
+    for y in range(size):
+        line = bytearray()
+        for x in range(size):
+            gx, gy = int(x / cell) - 2, int(y / cell) - 2
+            ch = rows[gy][gx] if 0 <= gy < 16 and 0 <= gx < 16 else '.'
+            line += bytes(COLOURS[ch])
+        out.append(bytes(line))
+    return out
+
+
+def png(size):
+    raw = b''.join(b'\0' + row for row in pixels(size))
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    header = struct.pack('>IIBBBBB', size, size, 8, 2, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+
+
+def svg():
+    rects = []
+    for y, row in enumerate(PICTURE.splitlines()):
+        for x, ch in enumerate(row):
+            if ch != '.':
+                rects.append(f'<rect x="{x + 2}" y="{y + 2}" width="1" height="1" fill="#{"%02x%02x%02x" % COLOURS[ch]}"/>')
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {GRID} {GRID}" shape-rendering="crispEdges">'
+            f'<rect width="{GRID}" height="{GRID}" fill="#000"/>' + ''.join(rects) + '</svg>\n')
+
+
+def main():
+    out = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / 'web')
+    (out / 'icon.svg').write_text(svg())
+    for size in (192, 512):
+        (out / f'icon-{size}.png').write_bytes(png(size))
+
+
+if __name__ == '__main__':
+    main()
