@@ -5,6 +5,7 @@
 #include "game/compose/editor.h"
 #include "game/compose/encoder.h"
 #include "game/files/puzzle_file.h"
+#include "game/files/shared_puzzle.h"
 #include "game/solve/solve.h"
 #include "game/title/title.h"
 #include "platform/key_names.h"
@@ -181,13 +182,13 @@ Next ExitGame(Game& g) {
 
 Next RunStep(Game& g, Next next) { return kSteps.at(static_cast<std::size_t>(next))(g); }
 
-int RunGame(platform::Host& host, platform::KeyRecord* record) {
+int RunGame(platform::Host& host, platform::KeyRecord* record, const SharedPuzzle* shared) {
     for (;;) {
         try {
             Game g(host);
             g.con.keyRecord = record;
             StartUp(g);
-            Next next = Next::Title;
+            Next next = shared ? StartSharedPuzzle(g, *shared) : Next::Title;
             while (next != Next::Exit) next = RunStep(g, next);
             host.Present();
             return 0;

@@ -4,14 +4,17 @@
 
 namespace game {
 
+struct SharedPuzzle;
+
 inline constexpr int kFrameColor = 6;
 inline constexpr int kKeyNameColor = 3;
 inline constexpr int kMessageColor = 2;
 inline constexpr int kBottomRow = 25;
 
 // The whole game, from start-up to EXIT; restarts begin here again. Keys taken
-// from the keyboard are appended to `record` when there is one.
-int RunGame(platform::Host& host, platform::KeyRecord* record = nullptr);
+// from the keyboard are appended to `record` when there is one. With `shared`,
+// the game starts in solve mode on that puzzle instead of the title.
+int RunGame(platform::Host& host, platform::KeyRecord* record = nullptr, const SharedPuzzle* shared = nullptr);
 
 void StartUp(Game& g);
 Next EnterComposeMode(Game& g);

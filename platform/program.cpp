@@ -33,7 +33,7 @@ namespace {
 constexpr int kWriteFailureSignals[] = {SIGPIPE, SIGXFSZ};
 
 struct Options {
-    std::optional<std::string> headless, dump, tones, record;
+    std::optional<std::string> headless, dump, tones, record, puzzle;
     std::optional<PrinterDestination> printer;
     bool mono = false, help = false, version = false, playDir = false, printerWait = false;
     ProgramArgs args;
@@ -57,6 +57,9 @@ void Usage(std::ostream& out, const ProgramInfo& info) {
         << "  --mono             draw as a monochrome display\n";
     if (info.recordsKeys)
         out << "  --record FILE      append every key you play to FILE, as a demo script\n";
+    if (info.checkPuzzle)
+        out << "  --puzzle LINK      start in solve mode on the puzzle a shared link holds\n"
+            << "                     (the whole link, or the code after #puzzle=)\n";
     if (info.takesColumns) out << "  --columns 40|80    choose the 40- or 80-column layout\n";
     if (!info.starterFiles.empty()) {
         out << "  --play-dir         start in your play directory, " << PlayDirectory()
@@ -95,6 +98,7 @@ std::optional<std::string> Parse(int argc, char** argv, const ProgramInfo& info,
             }
         }
         else if (a == "--record" && info.recordsKeys) { if (!value(o.record)) return a + " needs a value"; }
+        else if (a == "--puzzle" && info.checkPuzzle) { if (!value(o.puzzle)) return a + " needs a value"; }
         else if (a == "--columns" && info.takesColumns) {
             std::optional<std::string> v;
             if (!value(v) || (*v != "40" && *v != "80")) return "--columns takes 40 or 80";
@@ -242,6 +246,14 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
             std::cerr << info.name << ": " << problem << "\n";
             return 2;
         }
+    }
+    // A link that holds no puzzle is told before the screen is taken.
+    if (o.puzzle) {
+        if (std::string problem = info.checkPuzzle(*o.puzzle); !problem.empty()) {
+            std::cerr << info.name << ": --puzzle: " << problem << "\n";
+            return 2;
+        }
+        o.args.puzzle = *o.puzzle;
     }
     for (int sig : kWriteFailureSignals) ::signal(sig, SIG_IGN);
     if (o.record) {

@@ -22,6 +22,9 @@ struct ProgramInfo {
     // program in the player's play directory, made with copies of them.
     std::span<const std::string_view> starterFiles{};
     bool recordsKeys = false;  // --record FILE (the game)
+    // --puzzle LINK (the game): the reason a shared puzzle's link is refused, or
+    // an empty text; without it the program takes no such option.
+    std::string (*checkPuzzle)(std::string_view link) = nullptr;
 };
 
 struct ProgramArgs {
@@ -29,6 +32,8 @@ struct ProgramArgs {
     int columns = 0;  // 0: as the display offers
     // Where --record appends the keys typed; none without it.
     std::shared_ptr<KeyRecord> record;
+    // --puzzle: the link of a puzzle to start on, checked; empty without it.
+    std::string puzzle;
 };
 
 // Parses options, builds the host, runs `body`, writes headless outputs,

@@ -1,0 +1,104 @@
+// A puzzle carried in a link: decoding and refusing its code, and starting on it.
+#include "game/files/shared_puzzle.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "game/compose/cipher_key.h"
+#include "game/compose/encoder.h"
+#include "game/frame.h"
+
+namespace game {
+namespace {
+
+constexpr std::string_view kMarker = "puzzle=";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+std::optional<std::string> FromBase64Url(std::string_view code) {
+    while (!code.empty() && code.back() == '=') code.remove_suffix(1);
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : code) {
+        const auto at = kAlphabet.find(c);
+        if (at == std::string_view::npos) return std::nullopt;
+        bits = (bits << 6) | static_cast<unsigned>(at);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFFu);
+        }
+    }
+    // A length no encoder makes: a character lost or added on the way.
+    if (count >= 6) return std::nullopt;
+    return out;
+}
+
+std::string_view CodeOf(std::string_view link) {
+    if (const auto at = link.find(kMarker); at != std::string_view::npos) return link.substr(at + kMarker.size());
+    return link;
+}
+
+// A character the screen shows as itself, as the game's own typing gives.
+bool Printable(char c) { return static_cast<unsigned char>(c) >= 32 && c != 127; }
+
+std::string_view TrimEnd(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::string DecodeSharedPuzzle(std::string_view link, SharedPuzzle& out) {
+    const auto text = FromBase64Url(CodeOf(link));
+    if (!text || text->empty()) return "not a puzzle link: its code is cut short or changed";
+    std::string_view rest = *text;
+    SharedPuzzle p;
+    const std::size_t head = rest.find('\n');
+    const std::string_view kind = rest.substr(0, head);
+    rest = head == std::string_view::npos ? std::string_view{} : rest.substr(head + 1);
+    if (kind.size() == 27 && kind[0] == 'K') {
+        p.key = std::string(kind.substr(1));
+        if (!IsPermutationOfAlphabet(p.key)) return "the puzzle's key is not the 26 letters each once";
+    } else if (kind != "C") {
+        return "not a puzzle link: its code is cut short or changed";
+    }
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t end = std::min(rest.find('\n', start), rest.size());
+        lines.push_back(TrimEnd(rest.substr(start, end - start)));
+        start = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.size() > p.lines.size()) return "the puzzle has more than four lines";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].size() > static_cast<std::size_t>(W))
+            return "a line of the puzzle is longer than the " + std::to_string(W) + " columns of this Edition";
+        if (!std::all_of(lines[i].begin(), lines[i].end(), Printable))
+            return "the puzzle holds a character that is no letter or sign";
+        // Small letters count as capitals, as the game's own typing makes them.
+        for (char c : lines[i]) p.lines[i] += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    const bool hasLetter = std::any_of(p.lines.begin(), p.lines.end(), [](const std::string& l) {
+        return std::any_of(l.begin(), l.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    });
+    if (!hasLetter) return "the puzzle has no capital letter to solve";
+    out = p;
+    return {};
+}
+
+Next StartSharedPuzzle(Game& g, const SharedPuzzle& p) {
+    EnterComposeMode(g);
+    for (std::size_t i = 0; i < p.lines.size(); ++i) {
+        std::string line = p.lines[i];
+        line.resize(static_cast<std::size_t>(W), ' ');
+        g.msg[kMessageRows[i]] = line;
+    }
+    g.s.HiddenLetters = false;
+    if (p.key.empty()) return Next::SolveBegin;
+    g.s.CipherKey = p.key;
+    return EncodeMessage(g);
+}
+
+}  // namespace game

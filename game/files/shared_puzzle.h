@@ -1,0 +1,28 @@
+// A puzzle carried in a link (--puzzle): its plain text with its key, or a
+// cryptogram alone; the game starts straight in solve mode on it.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "game/state.h"
+
+namespace game {
+
+struct SharedPuzzle {
+    std::array<std::string, 4> lines;  // the message lines, each at most W characters
+    std::string key;                   // the CipherKey of a plain text; empty for a cryptogram alone
+};
+
+// The code is what follows "#puzzle=" in a link; a whole link or its fragment is
+// taken too. The code is base64url of: "K" and the 26 letters of the key, or
+// "C" alone; then, each after a line feed, up to four lines. Returns the reason
+// a code is refused, or an empty text when `out` holds the puzzle.
+std::string DecodeSharedPuzzle(std::string_view link, SharedPuzzle& out);
+
+// Start-up's way into solve mode on a shared puzzle, clock at zero, instead of
+// the title: the compose screen drawn, then the puzzle set up as ENCODE (with
+// its key) or SOLVE (a cryptogram) would.
+Next StartSharedPuzzle(Game& g, const SharedPuzzle& p);
+
+}  // namespace game

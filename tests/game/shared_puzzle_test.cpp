@@ -1,0 +1,107 @@
+// A puzzle from a shared link: which codes are taken and which refused, and the
+// game starting on one in solve mode with the clock at zero.
+#include <gtest/gtest.h>
+
+#include "game/files/shared_puzzle.h"
+#include "game/solve/solve_layout.h"
+#include "game_harness.h"
+
+namespace {
+
+using namespace gametest;
+
+// base64url without padding, as the page writes links.
+std::string Code(std::string_view text) {
+    static constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        bits = (bits << 8) | static_cast<unsigned char>(c);
+        for (count += 8; count >= 6; count -= 6) out += kDigits[(bits >> (count - 6)) & 63u];
+    }
+    if (count > 0) out += kDigits[(bits << (6 - count)) & 63u];
+    return out;
+}
+
+constexpr std::string_view kKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";  // each letter to the next
+
+TEST(SharedPuzzle, CodesTakenFromALinkItsFragmentOrAlone) {
+    const std::string withKey = Code("K" + std::string(kKey) + "\nA CAT AND A DOG\n\nsmall 1, 2.  \n");
+    for (const std::string& link : {withKey, "#puzzle=" + withKey, "https://example.org/?p=quillriddle#puzzle=" + withKey,
+                                    withKey + "=="}) {
+        game::SharedPuzzle p;
+        ASSERT_EQ(game::DecodeSharedPuzzle(link, p), "") << link;
+        EXPECT_EQ(p.key, kKey);
+        // Trailing blanks dropped, small letters as capitals, missing lines empty.
+        EXPECT_EQ(p.lines, (std::array<std::string, 4>{"A CAT AND A DOG", "", "SMALL 1, 2.", ""}));
+    }
+    game::SharedPuzzle p;
+    ASSERT_EQ(game::DecodeSharedPuzzle(Code("C\nXYZ\n\n\nQRS"), p), "");
+    EXPECT_EQ(p.key, "");
+    EXPECT_EQ(p.lines, (std::array<std::string, 4>{"XYZ", "", "", "QRS"}));
+}
+
+TEST(SharedPuzzle, MalformedLinksRefusedWithTheirReason) {
+    const std::string tooWide(static_cast<std::size_t>(game::W) + 1, 'A');
+    const struct {
+        std::string link;
+        std::string reason;
+    } cases[] = {
+        {"", "cut short or changed"},
+        {"#puzzle=", "cut short or changed"},
+        {"abc!def", "cut short or changed"},       // not a character of a link's code
+        {Code("C\nHELLO").substr(1), "cut short or changed"},
+        {Code("C\nHELLO") + "AAA", "cut short or changed"},  // a length no encoder makes
+        {Code("X\nHELLO"), "cut short or changed"},
+        {Code("KBCD\nHELLO"), "cut short or changed"},
+        {Code("KAACDEFGHIJKLMNOPQRSTUVWXYZ\nHELLO"), "key is not the 26 letters each once"},
+        {Code("Kbcdefghijklmnopqrstuvwxyza\nHELLO"), "key is not the 26 letters each once"},
+        {Code("C\nA\nB\nC\nD\nE"), "more than four lines"},
+        {Code("C\n" + tooWide), "longer than the " + std::to_string(game::W) + " columns"},
+        {Code("C\nBELL\a"), "no letter or sign"},
+        {Code("C\n123 456"), "no capital letter to solve"},
+        {Code("C"), "no capital letter to solve"},
+    };
+    for (const auto& c : cases) {
+        game::SharedPuzzle p;
+        p.key = "untouched";
+        const std::string reason = game::DecodeSharedPuzzle(c.link, p);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.link << ": " << reason;
+        EXPECT_EQ(p.key, "untouched") << c.link;
+    }
+}
+
+// The game from start-up on a shared puzzle, until the script runs out.
+std::unique_ptr<platform::HeadlessHost> PlayShared(const std::string& link, const std::string& script) {
+    game::SharedPuzzle p;
+    EXPECT_EQ(game::DecodeSharedPuzzle(link, p), "");
+    auto host = std::make_unique<platform::HeadlessHost>(script);
+    game::Game g(*host);
+    game::StartUp(g);
+    Drive(g, game::StartSharedPuzzle(g, p));
+    return host;
+}
+
+TEST(SharedPuzzle, WithItsKeyTheGameStartsSolvingTheSameCryptogramWithHints) {
+    const auto host = PlayShared(Code("K" + std::string(kKey) + "\nA CAT, A DOG"), "wait 1.5\nkey F1\n");
+    EXPECT_EQ(Row(*host, 6), Line("B DBU, B EPH"));
+    EXPECT_EQ(Text(*host, 23, game::kSolve.clockColumn, 5), " 0:00") << "the clock starts at zero";
+    // HINT is offered and reveals the letter under the cursor, fixed.
+    EXPECT_EQ(Row(*host, 5).substr(0, 1), "A");
+    EXPECT_EQ(Attr(*host, 5, 1), 11);
+}
+
+TEST(SharedPuzzle, ACryptogramAloneIsSolvedAsTyped) {
+    const auto host = PlayShared(Code("C\nXYZ ZYX"), "wait 0.5\nkey Alt+X\ntype C\nkey Alt+Y\ntype A\nkey Alt+Z\ntype T\n");
+    EXPECT_EQ(Row(*host, 6), Line("XYZ ZYX"));
+    EXPECT_EQ(Row(*host, 5), Line("CAT TAC"));
+    const auto& legend = game::kEdition.legend;
+    // No key: no HINT, and EDIT takes the cryptogram back to compose mode.
+    EXPECT_EQ(Text(*host, 19, game::kEdition.legendLeftColumn, game::kEdition.legendLeftWidth),
+              std::string(static_cast<std::size_t>(game::kEdition.legendLeftWidth), ' '));
+    EXPECT_EQ(Text(*host, 23, game::kEdition.legendRightColumn, static_cast<int>(legend[4].solveRight.size())),
+              legend[4].solveRight);
+}
+
+}  // namespace
