@@ -234,7 +234,8 @@ std::optional<int> Reap(pid_t pid, bool block) {
         const pid_t r = ::waitpid(pid, &status, block ? 0 : WNOHANG);
         if (r == pid) return status;
         if (r == 0) return std::nullopt;
-        if (errno != EINTR) return W_EXITCODE(127, 0);
+        // Exit status 127 as a wait status; W_EXITCODE is missing from some C libraries (the web build's).
+        if (errno != EINTR) return 127 << 8;
     }
 }
 
