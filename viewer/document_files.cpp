@@ -57,7 +57,7 @@ int OpenPart(const Document& doc, const Journal* pending, std::string_view ext, 
 // under the directory's shared lock, after a committed build was carried out. Returns
 // the extension of the first file that must be there and is not, or "".
 std::string OpenGeneration(const Document& doc, OpenedFiles& out) {
-    // Without the lock (a directory that cannot be listed) the files open by name alone.
+    // Without the lock (a directory this reader cannot open) the files open by name alone.
     DirectoryLock lock;
     lock.Take(doc.dir, DirectoryLock::Mode::Shared);
     Journal journal;
