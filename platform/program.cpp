@@ -193,8 +193,8 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         if (o.playDir) MoveToPlayDirectory(info, o);
         if (o.headless) return RunHeadless(o, body);
 #ifdef __EMSCRIPTEN__
+        // The page's own switch says monochrome, while the program runs too.
         WebOptions wo;
-        wo.monochrome = o.mono;
         if (o.args.columns) wo.nativeColumns = o.args.columns;
         return body(*MakeWebHost(wo), o.args);
 #else

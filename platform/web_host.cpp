@@ -28,7 +28,13 @@ EM_JS(double, qr_js_time_of_day_ms, (), {
 EM_JS(void, qr_js_tone, (int freq, int ticks, int audible), { Module.qrPage.tone(freq, ticks, audible); });
 EM_JS(void, qr_js_print_write, (const char* bytes, int length), { Module.qrPage.printWrite(bytes, length); });
 EM_JS(void, qr_js_print_end, (int show), { Module.qrPage.printEnd(show); });
-EM_ASYNC_JS(void, qr_js_persist, (), { await Module.qrPage.persist(); });
+// Resolves once every file the program has written is in the browser's storage
+// (web/storage.js); without storage the files live as long as the page.
+EM_ASYNC_JS(void, qr_js_persist, (), {
+    if (Module.qrFiles) await Module.qrFiles.flush();
+});
+// The page's monochrome switch, which the player may turn while a program runs.
+EM_JS(int, qr_js_monochrome, (), { return Module.qrPage.monochrome() ? 1 : 0; });
 EM_JS(void, qr_js_ended, (), { Module.qrPage.ended(); });
 
 extern "C" {
@@ -103,7 +109,7 @@ public:
     void PrintCancel() override { qr_js_print_end(0); }
     int PrinterReady() override { return 0; }
 
-    bool Monochrome() const override { return options_.monochrome; }
+    bool Monochrome() const override { return qr_js_monochrome() != 0; }
     int NativeColumns() const override { return options_.nativeColumns; }
 
 private:

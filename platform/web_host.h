@@ -9,7 +9,6 @@
 namespace platform {
 
 struct WebOptions {
-    bool monochrome = false;  // the page's monochrome look
     int nativeColumns = 80;   // the width the page offers before the program picks one
 };
 
