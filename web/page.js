@@ -3,10 +3,14 @@
 (function () {
   'use strict';
 
+  // Narrow screens (a phone held upright) get the 40-column layouts.
+  const narrow = window.matchMedia('(max-width: 599px)').matches;
+  // `ctrl`: the letters a program reads with Ctrl held; the browser keeps the other Ctrl keys.
   const PROGRAMS = {
-    quillriddle: { script: 'quillriddle.js', factory: 'QuillRiddle', args: ['--play-dir'], cols: 80 },
-    quillriddle40: { script: 'quillriddle40.js', factory: 'QuillRiddle40', args: ['--play-dir'], cols: 40 },
-    pagelamp: { script: 'pagelamp.js', factory: 'Pagelamp', args: ['QUILL'], cols: 80 },
+    quillriddle: { script: 'quillriddle.js', factory: 'QuillRiddle', args: ['--play-dir'], cols: 80, ctrl: 'K' },
+    quillriddle40: { script: 'quillriddle40.js', factory: 'QuillRiddle40', args: ['--play-dir'], cols: 40, ctrl: 'K' },
+    pagelamp: { script: 'pagelamp.js', factory: 'Pagelamp', args: narrow ? ['--columns', '40', 'QUILL40'] : ['QUILL'],
+      cols: narrow ? 40 : 80, ctrl: 'CF' },
   };
   // The games' play directory ($XDG_DATA_HOME/quillriddle, set in pre.js), kept in IndexedDB.
   const PLAY_DIRECTORY = '/data/quillriddle';
@@ -15,7 +19,7 @@
   const MAX_SOUND_LAG = 0.5;  // seconds of tones queued at most: the game never waits on sound
 
   const params = new URLSearchParams(location.search);
-  const programName = PROGRAMS[params.get('p')] ? params.get('p') : 'quillriddle';
+  const programName = PROGRAMS[params.get('p')] ? params.get('p') : narrow ? 'quillriddle40' : 'quillriddle';
   const program = PROGRAMS[programName];
   const mono = params.get('mono') === '1';
 
@@ -23,6 +27,7 @@
   const canvas = document.getElementById('screen');
   const ctx = canvas.getContext('2d', { alpha: false });
   const cursorEl = document.getElementById('cursor');
+  const keysEl = document.getElementById('keys');
   const statusEl = document.getElementById('status');
   let module = null;
 
@@ -64,19 +69,27 @@
   let current = null;         // what the program last presented
   let cursor = { row: 1, col: 1, visible: false, insert: false };
 
+  const MIN_ROW_PX = 12;   // CSS px: the lowest text row that stays readable on a phone
+  const TALL_ROW_PX = 18;  // where width runs out first, rows may grow to this, taller than the PC's
+
   function layout() {
     const dpr = window.devicePixelRatio || 1;
-    const availW = Math.max(320, window.innerWidth - 16) * dpr;
-    const availH = Math.max(200, window.innerHeight - 140) * dpr;
+    const availW = Math.max(200, document.documentElement.clientWidth - 8) * dpr;
+    // The window's height less the page's own rows; where that is too little for a
+    // readable grid (a phone on its side), the grid takes the whole height and the
+    // page scrolls down to its keys.
+    const around = document.querySelector('header').offsetHeight + keysEl.offsetHeight + 32;
+    let availH = window.innerHeight - around;
+    if (availH < ROWS * 16) availH = window.innerHeight - 8;
+    availH *= dpr;
     // Whole device pixels per cell keep the text crisp; 40 columns are drawn double width.
     scaleX = cols === 40 ? 2 : 1;
-    let h = Math.floor(availH / ROWS);
-    for (; h > 8; h--) {
-      const w = Math.round(h * 0.5);
-      if (w * scaleX * cols <= availW) break;
-    }
-    cellH = Math.max(8, h);
-    cellW = Math.round(cellH * 0.5);
+    const widest = Math.max(2, Math.floor(availW / (cols * scaleX)));
+    const fitH = Math.floor(availH / ROWS);
+    const pcH = 2 * widest;  // the PC's cell is twice as high as an 80-column cell is wide
+    const h = Math.min(fitH, Math.max(pcH, Math.round(TALL_ROW_PX * dpr)));
+    cellH = Math.max(h, Math.round(MIN_ROW_PX * dpr));
+    cellW = Math.max(2, Math.min(widest, Math.floor(cellH / 2)));
     canvas.width = cellW * scaleX * cols;
     canvas.height = cellH * ROWS;
     canvas.style.width = canvas.width / dpr + 'px';
@@ -100,6 +113,21 @@
   };
   const SHADES = { '░': 0.25, '▒': 0.5, '▓': 0.75 };
 
+  // How far one line of an arm reaches toward the cell's middle, in gaps between
+  // the two lines of a double line: 1 stops short of the middle by a gap, 0 ends
+  // in the middle, -1 goes a gap past it. `beside` and `across` are the arms at
+  // either side of the line (for a double arm: the side it runs on, then the other).
+  function reach(arm, beside, across, opposite) {
+    if (arm === 1) {
+      if (beside < 2 && across < 2) return 0;
+      if (opposite === 1) return 0;           // a single line straight through
+      return beside === 2 && across === 2 ? 1 : -1;  // meets a double line, or turns a corner
+    }
+    if (beside === 2) return 1;
+    if (beside === 1) return 0;
+    return across === 1 ? 0 : -1;             // the outer line of a corner
+  }
+
   function drawBox(spec, x, y, w, h) {
     const [u, d, l, r] = [...spec].map(Number);
     const lw = Math.max(1, Math.round(h / 16));
@@ -107,15 +135,12 @@
     const gx = Math.max(lw + 1, Math.round(w / 5)), gy = Math.max(lw + 1, Math.round(h / 8));
     const hline = (x0, x1, yy) => ctx.fillRect(Math.min(x0, x1), yy, Math.abs(x1 - x0) + lw, lw);
     const vline = (y0, y1, xx) => ctx.fillRect(xx, Math.min(y0, y1), lw, Math.abs(y1 - y0) + lw);
-    const vert = u === 2 || d === 2, horiz = l === 2 || r === 2;
-    if (r === 1) hline(vert ? cx + gx : cx, x + w, cy);
-    if (l === 1) hline(x, vert ? cx - gx : cx, cy);
-    if (u === 1) vline(y, horiz ? cy - gy : cy, cx);
-    if (d === 1) vline(horiz ? cy + gy : cy, y + h, cx);
-    if (r === 2) { hline(u ? cx + gx : cx - gx, x + w, cy - gy); hline(d ? cx + gx : cx - gx, x + w, cy + gy); }
-    if (l === 2) { hline(x, u ? cx - gx : cx + gx, cy - gy); hline(x, d ? cx - gx : cx + gx, cy + gy); }
-    if (u === 2) { vline(y, l ? cy - gy : cy + gy, cx - gx); vline(y, r ? cy - gy : cy + gy, cx + gx); }
-    if (d === 2) { vline(l ? cy + gy : cy - gy, y + h, cx - gx); vline(r ? cy + gy : cy - gy, y + h, cx + gx); }
+    // Each arm as its lines: [offset across the arm, the arm beside that line, the arm across].
+    const lines = (arm, a, b) => (arm === 2 ? [[-1, a, b], [1, b, a]] : arm === 1 ? [[0, a, b]] : []);
+    for (const [o, s1, s2] of lines(r, u, d)) hline(cx + reach(r, s1, s2, l) * gx, x + w, cy + o * gy);
+    for (const [o, s1, s2] of lines(l, u, d)) hline(x, cx - reach(l, s1, s2, r) * gx, cy + o * gy);
+    for (const [o, s1, s2] of lines(d, l, r)) vline(cy + reach(d, s1, s2, u) * gy, y + h, cx + o * gx);
+    for (const [o, s1, s2] of lines(u, l, r)) vline(y, cy - reach(u, s1, s2, d) * gy, cx + o * gx);
   }
 
   function drawCell(i) {
@@ -153,18 +178,52 @@
     placeCursor();
   }
 
+  // The PC's text cursor blinks by itself: the VGA shows it for 16 frames of its
+  // 70 Hz picture, then hides it for 16. A timer does it (its opacity alone
+  // changes, which needs no layout or paint). Every blink is a new frame for the
+  // whole browser, so after a spell with nothing typed and nothing changed it
+  // rests lit, as GTK's text fields do: an idle page then draws nothing at all.
+  const BLINK_MS = Math.round(16 * 1000 / 70);
+  const BLINK_REST_MS = 10000;
+  let blinkTimer = null, blinkOn = true, blinkUntil = 0, blinkAt = '';
+
+  function blink() {
+    if (blinkOn && performance.now() > blinkUntil) {
+      clearInterval(blinkTimer);
+      blinkTimer = null;
+      return;
+    }
+    blinkOn = !blinkOn;
+    cursorEl.style.opacity = blinkOn ? 1 : 0;
+  }
+
   function placeCursor() {
     const dpr = window.devicePixelRatio || 1;
-    if (!cursor.visible) { cursorEl.hidden = true; return; }
+    if (!cursor.visible) {
+      cursorEl.hidden = true;
+      clearInterval(blinkTimer);
+      blinkTimer = null;
+      blinkAt = '';
+      return;
+    }
     const w = cellW * scaleX / dpr, h = cellH / dpr;
     const i = (cursor.row - 1) * cols + (cursor.col - 1);
     const height = cursor.insert ? h : Math.max(2, h / 8);
-    cursorEl.hidden = false;
     cursorEl.style.left = (cursor.col - 1) * w + 'px';
     cursorEl.style.top = (cursor.row - 1) * h + (h - height) + 'px';
     cursorEl.style.width = w + 'px';
     cursorEl.style.height = height + 'px';
     cursorEl.style.background = current ? look(current[2 * i + 1]).fg : '#aaa';
+    cursorEl.hidden = false;
+    blinkUntil = performance.now() + BLINK_REST_MS;
+    // A cursor that moved shows at once and blinks from there.
+    const at = `${cursor.row},${cursor.col},${cursor.insert}`;
+    if (at === blinkAt && blinkTimer) return;
+    blinkAt = at;
+    blinkOn = true;
+    cursorEl.style.opacity = 1;
+    clearInterval(blinkTimer);
+    blinkTimer = setInterval(blink, BLINK_MS);
   }
 
   // ---- Keys ----------------------------------------------------------------------
@@ -176,8 +235,10 @@
   };
 
   // A keyboard event as the name of a PC key (the names of the headless scripts).
+  // Meta (Cmd) keys, and Ctrl keys the program does not read, stay with the browser.
   function keyName(e) {
     const k = e.key;
+    if (e.metaKey) return null;
     if (/^F([1-9]|10)$/.test(k)) return e.altKey && /^F[345]$/.test(k) ? 'Alt+' + k : k;
     if (k === 'Tab' && e.shiftKey) return 'Shift+Tab';
     if (e.ctrlKey && !e.altKey && (k === 'ArrowLeft' || k === 'ArrowRight')) return 'Ctrl+' + NAMED[k];
@@ -189,13 +250,16 @@
       if (digit) return 'F' + (digit[1] === '0' ? 10 : digit[1]);
       return null;
     }
-    if (e.ctrlKey && !e.altKey) return letter ? 'code:' + (letter[1].charCodeAt(0) - 64) : null;
+    if (e.ctrlKey && !e.altKey) {
+      return letter && program.ctrl.includes(letter[1]) ? 'code:' + (letter[1].charCodeAt(0) - 64) : null;
+    }
     if ([...k].length === 1 && byteOfChar.has(k)) return 'code:' + byteOfChar.get(k);
     return null;
   }
 
   const keys = [];
   let keyWaiter = null;
+  let waitWatchers = [];  // told when the program next waits for a key
 
   function pressKey(name) {
     keys.push(name);
@@ -203,8 +267,45 @@
     if (keyWaiter) keyWaiter();
   }
 
+  // A key pressed, once the program has taken it and waits again.
+  function pressAndWait(name) {
+    const waited = new Promise((resolve) => waitWatchers.push(resolve));
+    pressKey(name);
+    return waited;
+  }
+
+  // Text as the keys that type it: a line end is Enter; a character without a
+  // code page 437 form is typed as its nearest plain one, or left out.
+  const PLAIN = { '\u2018': "'", '\u2019': "'", '\u201c': '"', '\u201d': '"', '\u2013': '-', '\u2014': '-',
+    '\u2026': '...', '\u00a0': ' ', '\t': ' ' };
+  function typeText(text) {
+    for (const ch of text.replace(/\r\n?/g, '\n')) {
+      if (ch === '\n') { pressKey('Enter'); continue; }
+      for (const c of PLAIN[ch] || ch.normalize('NFD')[0]) {
+        if (byteOfChar.has(c)) pressKey('code:' + byteOfChar.get(c));
+      }
+    }
+  }
+
+  const typing = document.getElementById('typing');
+  const PAGE_CONTROL = 'a[href], button, input, select, textarea, label, summary';
+  // The screen and the typing field give the program every key; a page control
+  // keeps the keys that work it, and the program gets only F1-F10 from it.
+  const onPageControl = (t) => t instanceof Element && t !== typing && !!t.closest(PAGE_CONTROL);
+  // Alt+Shift+P: from the program to the page's first control (the program list).
+  const toControls = (e) => e.altKey && e.shiftKey && !e.ctrlKey && !e.metaKey && e.code === 'KeyP';
+
   window.addEventListener('keydown', (e) => {
-    if (e.target instanceof HTMLInputElement || document.querySelector('dialog[open]')) return;
+    if (document.querySelector('dialog[open]')) return;
+    if (toControls(e)) {
+      e.preventDefault();
+      document.querySelector('nav a').focus();
+      return;
+    }
+    if (onPageControl(e.target)) {
+      if (e.key === 'Escape') { e.preventDefault(); display.focus(); return; }
+      if (!/^F([1-9]|10)$/.test(e.key)) return;
+    }
     const name = keyName(e);
     if (!name) return;
     e.preventDefault();  // F1 help, F3 find, F5 reload, Alt menus, Backspace navigation
@@ -213,26 +314,217 @@
   }, true);
   window.addEventListener('keyup', (e) => { if (e.key === 'Alt' || e.key === 'F10') e.preventDefault(); }, true);
 
-  const fkeys = document.getElementById('fkeys');
-  ['Esc', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'].forEach((name) => {
+  // A phone's own keyboard sends no usable keydown: its text arrives as input to
+  // the typing field, which is turned into key presses and kept empty.
+  const INPUT_KEYS = { insertLineBreak: 'Enter', insertParagraph: 'Enter', deleteContentBackward: 'Backspace',
+    deleteContentForward: 'Del', deleteWordBackward: 'Backspace' };
+  typing.addEventListener('beforeinput', (e) => {
+    if (!e.cancelable) return;  // a word being composed: taken when it is done
+    e.preventDefault();
+    if (INPUT_KEYS[e.inputType]) pressKey(INPUT_KEYS[e.inputType]);
+    else typeText(e.data ?? e.dataTransfer?.getData('text/plain') ?? '');
+  });
+  typing.addEventListener('input', (e) => {
+    if (e.isComposing || !typing.value) return;
+    typeText(typing.value);
+    typing.value = '';
+  });
+  typing.addEventListener('compositionend', () => { typeText(typing.value); typing.value = ''; });
+
+  // Pasted text is typed: a cryptogram from a newspaper, say.
+  window.addEventListener('paste', (e) => {
+    if (document.querySelector('dialog[open]') || onPageControl(e.target)) return;
+    e.preventDefault();
+    typeText(e.clipboardData.getData('text/plain'));
+  });
+
+  // ---- The rows of keys under the screen -----------------------------------------
+
+  // What a phone's keyboard lacks. The function keys say what they do now, as
+  // the program's own legend on the screen says.
+  const MOVE_KEYS = [['Esc', 'Esc'], ['Tab', 'Tab'], ['Shift+Tab', '⇤ Tab'], ['Ins', 'Ins'], ['Del', 'Del'],
+    ['Left', '←'], ['Up', '↑'], ['Down', '↓'], ['Right', '→']];
+  const MOVE_LABELS = { Left: 'Left', Up: 'Up', Down: 'Down', Right: 'Right', 'Shift+Tab': 'Shift+Tab' };
+  const F_KEYS = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'];
+  const fkeyLabels = new Map();
+
+  function keyButton(row, name, text) {
     const b = document.createElement('button');
     b.type = 'button';
-    b.textContent = name;
+    b.dataset.key = name;
+    b.textContent = text;
+    if (MOVE_LABELS[name]) b.setAttribute('aria-label', MOVE_LABELS[name]);
     b.addEventListener('mousedown', (e) => e.preventDefault());  // the screen keeps the focus
-    b.addEventListener('click', () => { pressKey(name); display.focus(); });
-    fkeys.appendChild(b);
+    b.addEventListener('click', (e) => {
+      pressKey(name);
+      // A tap or click gives the keys back to the screen (or the phone's keyboard);
+      // Enter or Space leaves the focus here, for the next press.
+      if (e.detail > 0 && document.activeElement !== typing) display.focus();
+    });
+    row.appendChild(b);
+    return b;
+  }
+  MOVE_KEYS.forEach(([name, text]) => keyButton(document.getElementById('movekeys'), name, text));
+  F_KEYS.forEach((name) => {
+    const b = keyButton(document.getElementById('fkeys'), name, '');
+    const k = document.createElement('span'), l = document.createElement('span');
+    k.textContent = name;
+    l.className = 'label';
+    b.append(k, l);
+    fkeyLabels.set(name, { button: b, label: l });
   });
+
+  // The legend on the screen: the game's rows "ENCODE ->  F3   F4  <- FILE" (40
+  // columns: "ENCODE F3  F4 FILE"), or the viewer's "F1-Help     F6-Print All".
+  function legend(rows) {
+    const found = {};
+    for (const row of rows) {
+      const left = row.split('║')[0];
+      const pair = /^(.*?)\bF(\d+)\s+F(\d+)\b(.*)$/.exec(left);
+      if (pair) {
+        found['F' + pair[2]] = pair[1].replace('->', '').trim();
+        found['F' + pair[3]] = pair[4].replace('<-', '').trim();
+        continue;
+      }
+      for (const m of row.matchAll(/\b(F\d+)-(\S+(?: \S+)*)/g)) found[m[1]] = m[2];
+    }
+    return found;
+  }
+
+  function showLegend(rows) {
+    const found = legend(rows);
+    fkeyLabels.forEach(({ button, label }, name) => {
+      const text = found[name] || '';
+      if (label.textContent === text) return;
+      label.textContent = text;
+      button.setAttribute('aria-label', text ? name + ' ' + text : name);
+    });
+  }
+
+  // ---- Taps on the screen ------------------------------------------------------
+
+  const SOLVE_MARK = /SOLUTION OVER CRYPTOGRAM/;
+  const MESSAGE_ROWS = [6, 9, 12, 15];  // the cryptogram's rows; its solution is drawn on the row above
+  const TOPIC_HINT = 'Use ↓ or ↑ to select';
+  let tapping = false;
+
+  function rowText(r) {
+    let t = '';
+    for (let c = 0; c < cols; c++) t += glyphs[current[2 * ((r - 1) * cols + c)]];
+    return t;
+  }
+
+  // The cell under a point of the screen, counted from 1.
+  function cellAt(e) {
+    const box = canvas.getBoundingClientRect();
+    const row = Math.floor((e.clientY - box.top) / (box.height / ROWS)) + 1;
+    const col = Math.floor((e.clientX - box.left) / (box.width / cols)) + 1;
+    return row >= 1 && row <= ROWS && col >= 1 && col <= cols ? { row, col } : null;
+  }
+
+  // Solve mode: to the tapped cipher letter by the game's own Alt+letter jump,
+  // which stops at its first place in the cryptogram, then by the arrows.
+  function jumpToLetter(row, col) {
+    const line = MESSAGE_ROWS.find((m) => row >= m - 1 && row <= m + 1);
+    if (!line) return;
+    const letter = rowText(line)[col - 1];
+    if (!/[A-Z]/.test(letter)) return;
+    const first = MESSAGE_ROWS.find((m) => rowText(m).includes(letter));
+    const firstCol = rowText(first).indexOf(letter) + 1;
+    pressKey('Alt+' + letter);
+    for (let m = first; m < line; m += 3) pressKey('Down');
+    for (let c = firstCol; c !== col; c += Math.sign(col - c)) pressKey(col > c ? 'Right' : 'Left');
+  }
+
+  // The topic list: the pointer ">" stands before the selected entry's first
+  // line; its lines are drawn in the topic colour.
+  function selectedEntry() {
+    const rows = [];
+    for (let r = 1; r <= ROWS; r++) rows.push(rowText(r));
+    const first = rows.findIndex((t) => /^\s*>\S/.test(t)) + 1;
+    if (!first) return null;
+    // The colour of a row's text, at its first character past the pointer.
+    const ink = (r) => {
+      const c = rows[r - 1].search(/[^\s>]/);
+      return c < 0 ? -1 : current[2 * ((r - 1) * cols + c) + 1];
+    };
+    let last = first;
+    while (last < 20 && ink(last + 1) === ink(first)) last++;
+    return { first, last };
+  }
+
+  // Pagelamp: the selection moves one entry at a time (the viewer drops keys
+  // typed while it draws) until the tapped line is in it, then Enter opens it.
+  // A tap on a heading or an empty line moves the selection past it and stops.
+  async function openTopic(row) {
+    for (let step = 0; step < ROWS; step++) {
+      const sel = selectedEntry();
+      if (!sel) return;
+      if (row >= sel.first && row <= sel.last) { pressKey('Enter'); return; }
+      const down = row > sel.last;
+      await pressAndWait(down ? 'Down' : 'Up');
+      const now = selectedEntry();
+      if (!now || now.first === sel.first || (down ? now.first > row : now.last < row)) return;
+    }
+  }
+
+  async function tap(cell) {
+    if (tapping || !current) return;
+    tapping = true;
+    try {
+      if (SOLVE_MARK.test(rowText(3))) jumpToLetter(cell.row, cell.col);
+      else if (rowText(23).includes(TOPIC_HINT)) await openTopic(cell.row);
+    } finally {
+      tapping = false;
+    }
+  }
+
+  display.addEventListener('click', (e) => {
+    typing.focus({ preventScroll: true });  // brings up a phone's keyboard
+    const cell = cellAt(e);
+    if (cell) tap(cell);
+  });
+
+  // ---- The screen as text, for screen readers -----------------------------------
+
+  const mirror = document.getElementById('mirror');
+  const announce = document.getElementById('announce');
+  let mirrored = [];
+
+  function mirrorScreen() {
+    const rows = [];
+    for (let r = 1; r <= ROWS; r++) rows.push(rowText(r));
+    if (rows.length === mirrored.length && rows.every((t, i) => t === mirrored[i])) return;
+    // Row 25 holds the programs' messages and prompts: they are read out.
+    const message = rows[ROWS - 1].trim();
+    if (message && message !== (mirrored[ROWS - 1] || '').trim()) announce.textContent = message;
+    mirrored = rows;
+    mirror.textContent = rows.map((t) => t.trimEnd()).join('\n');
+    showLegend(rows);
+  }
 
   // ---- Sound ---------------------------------------------------------------------
 
   let audio = null, soundEnd = 0, oscillators = [];
   const muteBox = document.getElementById('mute');
   muteBox.checked = localStorage.getItem('qr-mute') === '1';
-  muteBox.addEventListener('change', () => localStorage.setItem('qr-mute', muteBox.checked ? '1' : '0'));
+  // A muted page has no audio context at all: an open one costs the browser CPU.
+  muteBox.addEventListener('change', () => {
+    localStorage.setItem('qr-mute', muteBox.checked ? '1' : '0');
+    if (muteBox.checked && audio) {
+      audio.close();
+      audio = null;
+      oscillators = [];
+      soundEnd = 0;
+    }
+  });
 
-  // Browsers allow sound only after the person has used the page.
+  // Browsers allow sound only after the person has used the page. The context
+  // runs only while something sounds.
   function startAudio() {
-    if (!audio && window.AudioContext) audio = new AudioContext();
+    if (audio || !window.AudioContext || muteBox.checked) return;
+    audio = new AudioContext();
+    audio.suspend();
   }
 
   const CLICK_SECONDS = 0.004;
@@ -250,16 +542,21 @@
     }
     const start = Math.max(now, soundEnd);
     if (start - now > MAX_SOUND_LAG) return;  // a flood of tones is cut, never queued
-    const o = audio.createOscillator(), g = audio.createGain();
+    const context = audio;
+    if (context.state === 'suspended') context.resume();
+    const o = context.createOscillator(), g = context.createGain();
     o.type = 'square';
     o.frequency.value = freq;
     g.gain.value = 0.08;
-    o.connect(g).connect(audio.destination);
+    o.connect(g).connect(context.destination);
     soundEnd = start + (audible ? ticks * TICK_SECONDS : CLICK_SECONDS);
     window.qrTonesPlayed++;
     o.start(start);
     o.stop(soundEnd);
-    o.onended = () => { oscillators = oscillators.filter((x) => x !== o); };
+    o.onended = () => {
+      oscillators = oscillators.filter((x) => x !== o);
+      if (!oscillators.length && context.state === 'running') context.suspend();
+    };
     oscillators.push(o);
   }
 
@@ -338,6 +635,7 @@
       current = module.HEAPU8.slice(ptr, ptr + rows * c * 2);
       cursor = { row: curRow, col: curCol, visible: !!curVisible, insert: !!curInsert };
       paint();
+      mirrorScreen();
       if (!window.qrFirstFrameMs) window.qrFirstFrameMs = performance.now();
     },
     takeKey(buf, size) {
@@ -349,6 +647,7 @@
     discardKeys() { keys.length = 0; },
     waitKey(ms) {
       if (keys.length) return Promise.resolve(1);
+      waitWatchers.splice(0).forEach((f) => f());
       return new Promise((resolve) => {
         let timer = null;
         keyWaiter = () => { keyWaiter = null; clearTimeout(timer); resolve(1); };
@@ -363,7 +662,12 @@
     printEnd,
     persist,
     status,
-    ended() { status('The program has ended. Reload the page or choose a program to start again.'); },
+    ended() {
+      status('The program has ended.');
+      const again = document.getElementById('restart');
+      again.hidden = false;
+      again.focus();
+    },
   };
 
   // Tests read the grid the program presented.
@@ -381,6 +685,8 @@
     return { rows, attrs, cols, cursor, cellW: cellW * scaleX, cellH, palette };
   };
   window.qrPressKey = pressKey;
+  window.qrAudioState = () => (audio ? audio.state : 'none');
+  window.qrBlinking = () => blinkTimer !== null;
   window.qrFiles = () => (module ? playFiles() : []);
   window.qrReadFile = (name) => (module ? Array.from(module.FS.readFile(PLAY_DIRECTORY + '/' + name)) : null);
 
@@ -399,6 +705,25 @@
     location.search = params.toString();
   });
   window.addEventListener('resize', layout);
+  document.getElementById('restart').addEventListener('click', () => location.reload());
+  // The import control is a label: Enter or Space opens the file chooser as a click does.
+  document.getElementById('import-button').addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter' && e.key !== ' ') return;
+    e.preventDefault();
+    document.getElementById('import').click();
+  });
+
+  // A program that cannot be loaded or stops on its own says so where it would be.
+  function failed(why) {
+    const box = document.getElementById('failure');
+    box.textContent = why + ' Check the connection and reload the page.';
+    box.hidden = false;
+    status(why);
+  }
+  // Code that cannot be fetched may end in nothing but a rejected promise.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (!current) failed('The program could not be loaded (' + (e.reason?.message || e.reason) + ').');
+  });
 
   const script = document.createElement('script');
   script.src = program.script;
@@ -411,10 +736,12 @@
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
       onRuntimeInitialized: () => { loadTables(module); layout(); },
+      onAbort: (what) => failed('The program stopped: ' + what + '.'),
     };
     window.qrModule = module;
     window[program.factory](module);
   };
+  script.onerror = () => failed('The program ' + program.script + ' could not be loaded.');
   document.body.appendChild(script);
   display.focus();
 })();

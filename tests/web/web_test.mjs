@@ -196,7 +196,7 @@ test('function keys reach the game and the browser keeps none of them', async ()
   await until(page, 'ANSWER', rowHas('SOUND CHECK'));
   assert.equal(await page.evaluate(() => window.qrStillHere), true, 'F5 did not reload the page');
   // The on-screen row of function keys presses them too.
-  await page.evaluate(() => [...document.querySelectorAll('#fkeys button')].find((b) => b.textContent === 'F2').click());
+  await page.click('#fkeys button[data-key="F2"]');
   await until(page, 'compose mode', (x) => !x.rows.some((r) => r.includes('ENTER SOLUTION OVER CRYPTOGRAM')));
   await page.close();
 });
@@ -212,6 +212,7 @@ test('the speaker sounds through Web Audio: the clock clicks while SOUND is on, 
   const played = await page.evaluate(() => window.qrTonesPlayed);
   assert.ok(played >= 2, `clicks in 2.5 s: ${played}`);
   await page.click('#mute');
+  assert.equal(await page.evaluate(() => window.qrAudioState()), 'none', 'a muted page has no audio context');
   await page.focus('#display');
   const before = await page.evaluate(() => window.qrTonesPlayed);
   await sleep(2200);
@@ -361,20 +362,54 @@ test('QUOTES is there on the first visit; the player\'s progress is kept across 
   await context.close();
 });
 
+// CPU seconds used so far by a process and every process under it.
+function treeCpuSeconds(rootPid) {
+  const procs = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      procs.set(Number(d), { parent: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) });
+    } catch { /* ended meanwhile */ }
+  }
+  const tree = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of procs) if (!tree.has(pid) && tree.has(p.parent)) { tree.add(pid); grew = true; }
+  }
+  let ticks = 0;
+  for (const pid of tree) ticks += procs.get(pid)?.ticks ?? 0;
+  return ticks / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+}
+
 test('an idle page uses no CPU', async () => {
   const page = await openCompose('?p=quillriddle');
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
-  await sleep(500);
+  // The game waits in compose mode. Its cursor blinks, then rests lit; a key was
+  // pressed, so there is an audio context, and it must be asleep.
+  await page.waitForFunction(() => document.getElementById('cursor').style.opacity === '0');
+  await page.waitForFunction(() => !window.qrBlinking(), { timeout: 20000 });
+  assert.equal(await page.$eval('#cursor', (c) => c.style.opacity), '1', 'the resting cursor is lit');
+  assert.equal(await page.evaluate(() => window.qrAudioState()), 'suspended');
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
     .map((m) => [m.name, m.value]));
   const a = await metric();
+  const treeBefore = treeCpuSeconds(browser.process().pid);
   await sleep(10000);
+  const treeAfter = treeCpuSeconds(browser.process().pid);
   const b = await metric();
+  figures.idleBrowserTreeCpuSecondsPer10s = +(treeAfter - treeBefore).toFixed(3);
   figures.idleTaskSecondsPer10s = +(b.TaskDuration - a.TaskDuration).toFixed(4);
   figures.idleScriptSecondsPer10s = +(b.ScriptDuration - a.ScriptDuration).toFixed(4);
+  // Nothing on the page changes: no style is worked out again, nothing laid out.
+  assert.equal(b.RecalcStyleCount - a.RecalcStyleCount, 0, 'styles recalculated while idle');
+  assert.equal(b.LayoutCount - a.LayoutCount, 0, 'layouts while idle');
   // An idle program blocks in its wait: no script runs; the browser's own
-  // housekeeping stays far below one per cent of a core.
+  // housekeeping stays far below one per cent of a core. (The whole browser's
+  // figure above is kept for the record: Chromium alone, on a blank page, takes
+  // a few tenths of a second in 10 s here.)
   assert.ok(figures.idleScriptSecondsPer10s < 0.01, `script time while idle: ${figures.idleScriptSecondsPer10s} s`);
   assert.ok(figures.idleTaskSecondsPer10s < 0.1, `task time while idle: ${figures.idleTaskSecondsPer10s} s`);
   await page.close();
@@ -391,4 +426,314 @@ test('the page and everything it loads, compressed', () => {
   }
   figures.gzipBytes = sizes;
   assert.ok(Object.values(sizes).every((n) => n > 0));
+});
+
+// ---- Phones, newcomers, keyboards and screen readers ----------------------------
+
+// A phone held upright, touch alone.
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/120.0 Mobile Safari/537.36';
+
+async function openPhone(query, context, viewport = PHONE) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.emulate({ viewport, userAgent: PHONE_UA });
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  page.cdp = await page.createCDPSession();
+  return page;
+}
+
+// What a phone's own keyboard sends: text, with no keydown of any use.
+const softType = (page, text) => page.cdp.send('Input.insertText', { text });
+
+// A finger on the middle of a cell of the screen.
+async function tapCell(page, row, col) {
+  const p = await page.evaluate((r, c) => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const cols = window.qrScreen().cols;
+    return { x: box.left + (c - 0.5) * box.width / cols, y: box.top + (r - 0.5) * box.height / 25 };
+  }, row, col);
+  await page.touchscreen.tap(p.x, p.y);
+}
+const tapKey = async (page, name) => (await page.$(`#keys button[data-key="${name}"]`)).tap();
+const keyLabel = (page, name) => page.$eval(`#fkeys button[data-key="${name}"] .label`, (l) => l.textContent);
+const rowChanges = (before) => (s) => s.rows[24] !== before.rows[24];
+
+test('a phone: touch and its own keyboard pass the title, open QUOTES and solve puzzle 1', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone('', context);
+  let s = await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  assert.equal(s.cols, 40, 'a narrow screen starts the 40-column Edition');
+  await tapCell(page, 13, 20);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing', 'a tap brings up the keyboard');
+  await softType(page, 'x');
+  s = await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  assert.deepEqual([await keyLabel(page, 'F2'), await keyLabel(page, 'F3'), await keyLabel(page, 'F4')],
+    ['EXIT', 'ENCODE', 'FILE'], 'the function keys named from the legend');
+
+  // FILE: the file's name, then the player's initials, each ended by the keyboard's Enter.
+  await tapKey(page, 'F4');
+  s = await until(page, 'the file prompt', rowChanges(s));
+  await softType(page, 'quotes');
+  await page.keyboard.press('Enter');
+  s = await until(page, 'the initials prompt', rowChanges(s));
+  await softType(page, 'WEB');
+  await page.keyboard.press('Enter');
+  await until(page, 'the file line', rowHas('FILE QUOTES'));
+  await tapKey(page, 'F8');
+  s = await until(page, 'puzzle 1', rowHas('PUZZLE  1 '));
+  assert.equal(await keyLabel(page, 'F1'), 'HINT');
+
+  // The key of puzzle 1, as the puzzle tool exports it: entry L replaces plain L.
+  const text = execFileSync(path.join(bin, 'puzzletool', 'quillriddle-puzzles'),
+    ['export', path.join(bin, 'data', 'QUOTES')], { encoding: 'utf8' });
+  const first = text.split('\npuzzle 2\n')[0];
+  const key = /^key ([A-Z]{26})$/m.exec(first)[1];
+  const plainOf = new Map([...key].map((c, i) => [c, String.fromCharCode(65 + i)]));
+  const lines = [...first.matchAll(/^line (.*)$/gm)].map((m) => m[1]);
+
+  // Each cipher letter tapped at its last place (the jump goes there, not to its
+  // first), then its plain letter typed.
+  const done = new Set();
+  for (let m = 15; m >= 6; m -= 3) {
+    for (let c = s.cols; c >= 1; c--) {
+      const letter = s.rows[m - 1][c - 1];
+      if (!/[A-Z]/.test(letter) || done.has(letter)) continue;
+      done.add(letter);
+      await tapCell(page, m, c);
+      await until(page, `the cursor over ${letter} at row ${m - 1}, column ${c}`,
+        (x) => x.cursor.row === m - 1 && x.cursor.col === c);
+      await softType(page, plainOf.get(letter).toLowerCase());
+    }
+  }
+  s = await until(page, 'the solved puzzle', (x) => lines.every((l, i) => x.rows[4 + 3 * i].trimEnd() === l));
+  assert.ok(!/SOLUTION OVER CRYPTOGRAM/.test(s.rows[2]), 'the completion banner:\n' + s.rows.join('\n'));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a phone: 40 columns readable without sideways scrolling, keys a finger can hit, corners that join', async () => {
+  const context = await browser.createBrowserContext();
+  for (const viewport of [PHONE, { ...PHONE, width: 844, height: 390 }]) {
+    const page = await openPhone('', context, viewport);
+    await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+    await tapKey(page, 'Esc');
+    await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+    const m = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const small = [...document.querySelectorAll('button, a[href], summary, label')]
+        .filter((e) => e.offsetParent && !e.closest('dialog'))
+        .map((e) => [e.dataset.key || e.textContent.trim(), e.getBoundingClientRect()])
+        .filter(([, r]) => r.width < 44 || r.height < 44).map(([n, r]) => `${n}: ${r.width}x${r.height}`);
+      return { rowHeight: box.height / 25, width: box.width, scrollWidth: document.documentElement.scrollWidth,
+        innerWidth, innerHeight, small };
+    });
+    const where = `${viewport.width}x${viewport.height}`;
+    assert.ok(m.rowHeight >= 12, `${where}: a text row ${m.rowHeight} CSS px high`);
+    assert.ok(m.scrollWidth <= m.innerWidth, `${where}: the page is ${m.scrollWidth} px wide`);
+    assert.ok(m.width <= m.innerWidth, `${where}: the screen is ${m.width} px wide`);
+    assert.deepEqual(m.small, [], `${where}: targets smaller than 44x44`);
+    if (viewport.width > viewport.height) {
+      assert.ok(m.rowHeight * 25 >= (m.innerHeight - 8) * 0.9, `${where}: the grid uses the height`);
+    }
+    figures[`phoneRowHeightPx${where}`] = +m.rowHeight.toFixed(1);
+    await page.screenshot({ path: path.join(outDir, `phone-${where}.png`) });
+    await assertCornersJoin(page);
+    await page.close();
+  }
+  await context.close();
+});
+
+// The frame's corners and joints are one line each: every mixed single and
+// double glyph is drawn as one connected shape, at whatever scale the cells are.
+async function assertCornersJoin(page) {
+  const s = await screen(page);
+  const cells = [];
+  s.rows.forEach((r, i) => [...r].forEach((ch, j) => { if ('╒╕╘╛╦'.includes(ch)) cells.push([i + 1, j + 1, ch]); }));
+  assert.ok(cells.length >= 5, 'the frame\'s corners are on the screen');
+  const parts = await page.evaluate((list) => {
+    const { cellW, cellH } = window.qrScreen();
+    const ctx = document.getElementById('screen').getContext('2d');
+    return list.map(([r, c, ch]) => {
+      const d = ctx.getImageData((c - 1) * cellW, (r - 1) * cellH, cellW, cellH).data;
+      const bg = d.slice(0, 3).join();
+      const ink = new Set();
+      for (let i = 0; i < cellW * cellH; i++) if (d.slice(4 * i, 4 * i + 3).join() !== bg) ink.add(i);
+      let count = 0;
+      for (const startAt of ink) {
+        count++;
+        const todo = [startAt];
+        ink.delete(startAt);
+        while (todo.length) {
+          const i = todo.pop(), x = i % cellW, y = Math.floor(i / cellW);
+          for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+            const n = (y + dy) * cellW + x + dx;
+            if (x + dx >= 0 && x + dx < cellW && ink.has(n)) { ink.delete(n); todo.push(n); }
+          }
+        }
+      }
+      return `${ch} ${count}`;
+    });
+  }, cells);
+  // ╦ is all double: its three arms are three shapes.
+  assert.deepEqual(parts, cells.map(([, , ch]) => `${ch} ${ch === '╦' ? 3 : 1}`));
+}
+
+test('a tap on a topic of Pagelamp opens it; a tap on a heading opens nothing', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone('?p=pagelamp', context);
+  const list = await until(page, 'the topic list', rowHas('Use ↓ or ↑ to select'));
+  assert.equal(list.cols, 40);
+  const rowOf = (s, text) => s.rows.findIndex((r) => r.trim() === text) + 1;
+  // A heading that belongs to no entry: the selection may move, nothing opens.
+  await tapCell(page, rowOf(list, 'Playing QUILL-RIDDLE'), 5);
+  const next = rowOf(list, 'The idea of the game');
+  await until(page, 'the selection on the entry after the heading', (x) => /^\s*>/.test(x.rows[next - 1]));
+  // The second line of an entry written over two lines opens that entry.
+  const s = await screen(page);
+  const second = rowOf(s, 'SOLVE');
+  assert.ok(second > 0 && /elsewhere:$/.test(s.rows[second - 2].trim()), s.rows.join('\n'));
+  await tapCell(page, second, 6);
+  await until(page, 'the topic "A cryptogram from elsewhere: SOLVE"',
+    (x) => x.rows.slice(0, 2).join(' ').includes('from elsewhere') && !x.rows[22].includes('Use ↓ or ↑'));
+  await page.keyboard.press('Escape');
+  const back = await until(page, 'the topic list again', rowHas('Use ↓ or ↑ to select'));
+  await tapCell(page, rowOf(back, 'The title screen and the demo'), 8);
+  await until(page, 'the topic "The title screen and the demo"', (x) => x.rows[0].includes('title screen'));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('pasted text is typed into the message, quotes and line ends as the PC has them', async () => {
+  const page = await openCompose('?p=quillriddle');
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'GUR DHVPX\r\n\u201cOEBJA\u201d SBK\u2026');
+    document.getElementById('display').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data,
+      bubbles: true, cancelable: true }));
+  });
+  const s = await until(page, 'the pasted lines', rowHas('"OEBJA" SBK...'));
+  assert.ok(s.rows[5].startsWith('GUR DHVPX '), s.rows.join('\n'));
+  await page.close();
+});
+
+test('keyboard: page controls keep Enter and Space, Alt+Shift+P reaches them, the browser keeps its own keys', async () => {
+  const page = await openCompose('?p=quillriddle');
+  await page.evaluate(() => {
+    window.qrKeysLeft = [];
+    window.addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.qrKeysLeft.push(e.code); });
+  });
+  const before = await screen(page);
+  await page.keyboard.down('Alt');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('KeyP');
+  await page.keyboard.up('Shift');
+  await page.keyboard.up('Alt');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.program), 'quillriddle');
+  await page.focus('#howto summary');
+  await press(page, 'Enter');
+  assert.equal(await page.evaluate(() => document.getElementById('howto').open), true, 'Enter opened How to play');
+  await page.focus('#mute');
+  await press(page, 'Space');
+  assert.equal(await page.evaluate(() => document.getElementById('mute').checked), true, 'Space ticked Mute');
+  await press(page, 'Escape');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'display', 'Esc gave the keys back');
+  // Ctrl+D (a bookmark) and Meta+A stay with the browser; Ctrl+K is the game's.
+  await press(page, 'Control+KeyD', 'Meta+KeyA', 'Control+KeyK');
+  assert.deepEqual(await page.evaluate(() => window.qrKeysLeft.filter((c) => !/^(Control|Meta|Alt|Shift)/.test(c))),
+    ['Enter', 'Space', 'KeyD', 'KeyA']);
+  await page.keyboard.type('NEW');
+  const s = await until(page, 'typing goes to the game again', rowHas('NEW'));
+  // Enter went to the summary, not the game: the message is still on its first line.
+  assert.equal(s.cursor.row, before.cursor.row);
+  await page.close();
+});
+
+test('screen readers: the rows as text, row 25\'s prompt announced, the grid labelled', async () => {
+  const page = await openCompose('?p=quillriddle');
+  await page.keyboard.type('READ ME');
+  const s = await until(page, 'the message', rowHas('READ ME'));
+  const mirrored = await page.$eval('#mirror', (m) => m.textContent.split('\n'));
+  assert.deepEqual(mirrored, s.rows.map((r) => r.trimEnd()));
+  await press(page, 'F4');
+  const prompt = (await until(page, 'the file prompt', (x) => x.rows[24].trim() !== '')).rows[24].trim();
+  await page.waitForFunction((t) => document.getElementById('announce').textContent === t, {}, prompt);
+  const tree = await page.accessibility.snapshot({ interestingOnly: true });
+  const names = [];
+  const walk = (n) => { names.push(n.name); (n.children || []).forEach(walk); };
+  walk(tree);
+  assert.ok(names.some((n) => /^Program screen/.test(n)), 'the screen has a name');
+  assert.ok(names.some((n) => n && n.includes('READ ME')), 'its text is in the accessibility tree');
+  await page.close();
+});
+
+test('a program that cannot be loaded says so on the page', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setBypassServiceWorker(true);  // the program's files come from the network alone
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().endsWith('.wasm') ? r.abort() : r.continue()));
+  await page.goto(base + '?p=quillriddle');
+  await page.waitForSelector('#failure:not([hidden])', { timeout: 30000 });
+  const said = await page.$eval('#failure', (f) => f.textContent);
+  assert.match(said, /stopped|could not be loaded/);
+  await context.close();
+});
+
+test('after EXIT a button starts the program again', async () => {
+  const page = await openCompose('?p=quillriddle');
+  assert.equal(await page.$eval('#restart', (b) => b.hidden), true);
+  await press(page, 'F2');
+  await page.waitForSelector('#restart:not([hidden])');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+  await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  await until(page, 'the title again', rowHas(TITLE_PROMPT), 30000);
+  await page.close();
+});
+
+test('Share makes a link that starts the game on the puzzle, clock at zero; a malformed link is refused', async () => {
+  const page = await openCompose('?p=quillriddle');
+  await keysIn(page, 'A CAT AND A DOG', 'F3');
+  const s = await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  const crypto = s.rows[5];
+  const shareLink = async () => {
+    await page.click('#share');
+    const link = await page.evaluate(() => window.qrShareLink);
+    assert.match(link, /\?p=quillriddle#puzzle=[A-Za-z0-9_-]+$/);
+    await page.focus('#display');
+    return link;
+  };
+  const cryptogramOnly = await shareLink();
+  await press(page, 'F3');  // ANSWER: the text and key can go in the link now
+  await until(page, 'the answer', (x) => x.rows[4].startsWith('A CAT AND A DOG'));
+  const whole = await shareLink();
+
+  const openLink = async (link) => {
+    const p = await blankPage();
+    await p.goto(link);
+    return p;
+  };
+  let opened = await openLink(whole);
+  let t = await until(opened, 'the shared puzzle', (x) => x.rows[5] === crypto && x.rows[22].includes(' 0:00'), 30000);
+  assert.ok(t.rows[18].includes('HINT'), 'hints offered:\n' + t.rows.join('\n'));
+  assert.equal(await opened.evaluate(() => location.hash), '', 'the address is an ordinary start again');
+  await press(opened, 'F1');
+  await until(opened, 'a hint from the shared key', (x) => x.rows[4][0] === 'A' && x.attrs[4][0] === 11);
+  await opened.close();
+
+  opened = await openLink(cryptogramOnly);
+  t = await until(opened, 'the shared cryptogram', (x) => x.rows[5] === crypto && rowHas('<- EDIT')(x), 30000);
+  assert.ok(!t.rows[18].includes('HINT'), 'no key, no hints');
+  await opened.close();
+
+  opened = await openLink(base + '?p=quillriddle#puzzle=abc!');
+  await opened.waitForFunction(() => /--puzzle: not a puzzle link/.test(document.getElementById('status').textContent),
+    { timeout: 30000 });
+  assert.equal(await opened.evaluate(() => window.qrScreen()), null, 'no game started');
+  await opened.close();
+  await page.close();
 });
