@@ -12,6 +12,8 @@
 #include <iostream>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -44,6 +46,8 @@ struct SignalState {
     int wakeRead = -1, wakeWrite = -1;  // the self-pipe
     volatile sig_atomic_t active = 0;   // raw mode and our screen are in force
     volatile sig_atomic_t resized = 0, stopRequested = 0, continued = 0, ending = 0, childEnded = 0;
+    sem_t endingPosted{};                   // the watchdog's wake-up: sem_post is async-signal-safe
+    volatile sig_atomic_t watchdogOn = 0, watchdogQuit = 0;
 };
 SignalState g;
 
@@ -107,7 +111,10 @@ void OnFlagSignal(int sig) {
     else if (sig == SIGTSTP) g.stopRequested = 1;
     else if (sig == SIGCONT) g.continued = 1;
     else if (sig == SIGCHLD) g.childEnded = 1;
-    else g.ending = sig;
+    else {
+        g.ending = sig;
+        if (g.watchdogOn) ::sem_post(&g.endingPosted);
+    }
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(g.wakeWrite, &byte, 1);
     errno = saved;
@@ -135,6 +142,38 @@ void InstallHandler(int sig, void (*handler)(int), int flags, struct sigaction* 
 }
 
 void RestoreAtExit() { RestoreNow(); }
+
+// ---- The backstop for a busy program ----------------------------------------------
+// An ending signal is acted on at the program's next wait. Long work (a scan through
+// a huge file) or a write to a terminal that takes no more output may not get there
+// for a long time: after the grace the watchdog thread gives the terminal back itself
+// and ends the process with the signal.
+constexpr long kEndingGraceMs = 250;
+
+void* Watchdog(void*) {
+    while (::sem_wait(&g.endingPosted) != 0) {
+    }
+    timespec grace{0, kEndingGraceMs * 1000000};
+    while (!g.watchdogQuit && ::clock_nanosleep(CLOCK_MONOTONIC, 0, &grace, &grace) == EINTR) {
+    }
+    if (g.watchdogQuit) return nullptr;
+    const int sig = g.ending;
+    if (g.active) {
+        g.active = 0;
+        // A description of our own, never blocking: the program's own may be stuck in
+        // a write to a terminal that takes nothing more.
+        const std::string self = "/proc/self/fd/" + std::to_string(g.ttyOut);
+        const int out = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (out >= 0) {
+            [[maybe_unused]] ssize_t n = ::write(out, g.restore.data(), g.restoreLength);
+            ::close(out);
+        }
+        ::tcsetattr(g.ttyIn, TCSANOW, &g.saved);
+    }
+    ::signal(sig, SIG_DFL);
+    ::kill(::getpid(), sig);
+    std::_Exit(128 + sig);  // in case the signal is blocked or ignored by default
+}
 
 std::int64_t MonotonicMs() {
     timespec ts{};
@@ -188,6 +227,8 @@ private:
     void Enter();
     void Leave();
     void HandleSignals();
+    void StartWatchdog();
+    void StopWatchdog();
     bool Foreground() const { return ::tcgetpgrp(g.ttyIn) == ::getpgrp(); }
     // Whether we may draw. Being put in the background or brought back always
     // comes with SIGCONT, so the answer is asked again only then (or while we wait
@@ -228,6 +269,7 @@ private:
     std::int64_t lastByteMs_ = 0;
     std::string frame_;
     std::array<struct sigaction, NSIG> oldActions_{};  // by signal number
+    std::optional<pthread_t> watchdog_;
 };
 
 TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool ownsOut)
@@ -276,6 +318,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
     });
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(RestoreAtExit) == 0;
+    StartWatchdog();
 
     ReadSize();
     foreground_ = Foreground();
@@ -284,6 +327,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
 }
 
 TerminalHost::~TerminalHost() {
+    StopWatchdog();
     Leave();
     PrinterCancel(*printer_);
     ForEachSignal([this](int sig, OnSignal) { ::sigaction(sig, &oldActions_[static_cast<std::size_t>(sig)], nullptr); });
@@ -291,6 +335,30 @@ TerminalHost::~TerminalHost() {
     ::close(g.wakeWrite);
     if (ownsOut_) ::close(g.ttyOut);
     g.wakeRead = g.wakeWrite = -1;
+}
+
+void TerminalHost::StartWatchdog() {
+    g.watchdogQuit = 0;
+    if (::sem_init(&g.endingPosted, 0, 0) != 0) return;
+    // Signals are for the program's own thread: the watchdog blocks them all.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    pthread_t thread{};
+    if (::pthread_create(&thread, nullptr, Watchdog, nullptr) == 0) watchdog_ = thread;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (watchdog_) g.watchdogOn = 1;
+    else ::sem_destroy(&g.endingPosted);  // without it, a busy program ends at its next wait
+}
+
+void TerminalHost::StopWatchdog() {
+    if (!watchdog_) return;
+    g.watchdogOn = 0;
+    g.watchdogQuit = 1;
+    ::sem_post(&g.endingPosted);
+    ::pthread_join(*watchdog_, nullptr);
+    ::sem_destroy(&g.endingPosted);
+    watchdog_.reset();
 }
 
 void TerminalHost::Enter() {

@@ -112,6 +112,20 @@ pass_title() {
   wait_for "ENTER MESSAGE OR CRYPTOGRAM"
 }
 
+# signal_to_end SIGNAL PID: sends the signal and prints the milliseconds until the
+# process ends (up to 10 s), timed on a pidfd so that no polling adds to them.
+signal_to_end() {
+  python3 - "$1" "$2" <<'PY'
+import os, select, signal, sys, time
+pid = int(sys.argv[2])
+fd = os.pidfd_open(pid)
+start = time.monotonic()
+os.kill(pid, getattr(signal, "SIG" + sys.argv[1]))
+select.select([fd], [], [], 10)
+print(int((time.monotonic() - start) * 1000))
+PY
+}
+
 # check_end [STATUS] WHAT: the watched program ended, the terminal settings are those it
 # found, and (when given) it ended with STATUS.
 check_end() {
