@@ -1,0 +1,77 @@
+// Arbitrary links through --puzzle's decoder, and the game started on each one it
+// takes: a hint, ANSWER, back to compose mode, EXIT, on the headless host. Besides
+// crashes and sanitizer reports it checks what a taken puzzle may be: at most four
+// lines of the Edition's width, of characters the screen shows, with a capital
+// letter somewhere, and a key that is the alphabet or none; and on the board the
+// cryptogram is those lines (encoded by the key when there is one).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "game/files/shared_puzzle.h"
+#include "game/compose/cipher_key.h"
+#include "game/frame.h"
+#include "platform/headless_host.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// The first byte chooses: the bytes as the link itself, or as the code's text in
+// base64url, so that most inputs reach what lies past the base64.
+std::string LinkOf(const std::uint8_t* data, std::size_t size) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    if (size == 0) return {};
+    const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] & 1) return rest;
+    std::string out = "#puzzle=";
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : rest) {
+        bits = (bits << 8) | static_cast<unsigned char>(c);
+        for (count += 8; count >= 6; count -= 6) out += kDigits[(bits >> (count - 6)) & 63u];
+    }
+    if (count > 0) out += kDigits[(bits << (6 - count)) & 63u];
+    return out;
+}
+
+char Encoded(const game::SharedPuzzle& p, char c) {
+    return !p.key.empty() && c >= 'A' && c <= 'Z' ? p.key[static_cast<std::size_t>(c - 'A')] : c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    game::SharedPuzzle p;
+    if (!game::DecodeSharedPuzzle(LinkOf(data, size), p).empty()) return 0;
+    Check(p.key.empty() || game::IsPermutationOfAlphabet(p.key));
+    bool letter = false;
+    for (const std::string& line : p.lines) {
+        Check(line.size() <= static_cast<std::size_t>(game::W));
+        for (char c : line) {
+            Check(static_cast<unsigned char>(c) >= 32 && c != 127 && !(c >= 'a' && c <= 'z'));
+            letter = letter || (c >= 'A' && c <= 'Z');
+        }
+    }
+    Check(letter);
+
+    platform::HeadlessHost host("key F1\nkey F3\nkey F2\nkey F2\n");
+    game::Game g(host);
+    game::StartUp(g);
+    game::Next next = game::StartSharedPuzzle(g, p);
+    Check(next == game::Next::SolveBegin);
+    for (std::size_t i = 0; i < p.lines.size(); ++i) {
+        const std::string& row = g.msg[game::kMessageRows[i]];
+        for (std::size_t c = 0; c < row.size(); ++c)
+            Check(row[c] == (c < p.lines[i].size() ? Encoded(p, p.lines[i][c]) : ' '));
+    }
+    try {
+        while (next != game::Next::Exit) next = game::RunStep(g, next);
+    } catch (const platform::ScriptEnded&) {
+    }
+    return 0;
+}
