@@ -21,7 +21,7 @@
   const params = new URLSearchParams(location.search);
   const programName = PROGRAMS[params.get('p')] ? params.get('p') : narrow ? 'quillriddle40' : 'quillriddle';
   const program = PROGRAMS[programName];
-  const mono = params.get('mono') === '1';
+  let mono = params.get('mono') === '1';
 
   const display = document.getElementById('display');
   const canvas = document.getElementById('screen');
@@ -584,47 +584,6 @@
     setTimeout(() => window.print(), 0);
   }
 
-  // ---- Files ---------------------------------------------------------------------
-
-  function persist() {
-    return new Promise((resolve) => module.FS.syncfs(false, (err) => {
-      if (err) status('Could not save to the browser storage: ' + err);
-      resolve();
-    }));
-  }
-
-  function playFiles() {
-    return module.FS.readdir(PLAY_DIRECTORY).filter((n) => n !== '.' && n !== '..' &&
-      module.FS.isFile(module.FS.stat(PLAY_DIRECTORY + '/' + n).mode));
-  }
-
-  document.getElementById('export').addEventListener('click', () => {
-    if (!module) return;
-    const list = document.getElementById('filelist');
-    list.replaceChildren();
-    playFiles().forEach((name) => {
-      const li = document.createElement('li'), a = document.createElement('a');
-      a.textContent = name;
-      a.download = name;
-      a.href = URL.createObjectURL(new Blob([module.FS.readFile(PLAY_DIRECTORY + '/' + name)]));
-      li.appendChild(a);
-      list.appendChild(li);
-    });
-    if (!list.children.length) list.textContent = 'No files yet.';
-    document.getElementById('files').showModal();
-  });
-
-  document.getElementById('import').addEventListener('change', async (e) => {
-    const file = e.target.files[0];
-    if (!file || !module) return;
-    const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_');
-    module.FS.writeFile(PLAY_DIRECTORY + '/' + name, new Uint8Array(await file.arrayBuffer()));
-    await persist();
-    status('Imported ' + name + ': open it with FILE (F4).');
-    e.target.value = '';
-    display.focus();
-  });
-
   // ---- The host's calls ----------------------------------------------------------
 
   function status(text) { statusEl.textContent = text; }
@@ -660,8 +619,8 @@
     tone,
     printWrite(ptr, len) { for (const b of module.HEAPU8.subarray(ptr, ptr + len)) printJob.push(b); },
     printEnd,
-    persist,
     status,
+    monochrome: () => mono,
     ended() {
       status('The program has ended.');
       const again = document.getElementById('restart');
@@ -687,22 +646,28 @@
   window.qrPressKey = pressKey;
   window.qrAudioState = () => (audio ? audio.state : 'none');
   window.qrBlinking = () => blinkTimer !== null;
-  window.qrFiles = () => (module ? playFiles() : []);
-  window.qrReadFile = (name) => (module ? Array.from(module.FS.readFile(PLAY_DIRECTORY + '/' + name)) : null);
 
   // ---- Start ---------------------------------------------------------------------
 
-  document.querySelectorAll('nav a').forEach((a) => {
-    const url = new URL(a.href);
-    if (mono) url.searchParams.set('mono', '1');
-    a.href = url.search;
-    if (a.dataset.program === programName) a.classList.add('current');
-  });
+  function linkPrograms() {
+    document.querySelectorAll('nav a').forEach((a) => {
+      const url = new URL(a.href);
+      url.searchParams.set('mono', mono ? '1' : '0');
+      a.href = url.search;
+      if (a.dataset.program === programName) a.classList.add('current');
+    });
+  }
+  linkPrograms();
   const monoBox = document.getElementById('mono');
   monoBox.checked = mono;
+  // The look changes at once, the program goes on; the address keeps the choice.
   monoBox.addEventListener('change', () => {
-    params.set('mono', monoBox.checked ? '1' : '0');
-    location.search = params.toString();
+    mono = monoBox.checked;
+    params.set('mono', mono ? '1' : '0');
+    history.replaceState(null, '', '?' + params.toString() + location.hash);
+    linkPrograms();
+    shown = null;
+    if (current) paint();
   });
   window.addEventListener('resize', layout);
   document.getElementById('restart').addEventListener('click', () => location.reload());
@@ -730,11 +695,14 @@
   script.onload = () => {
     // The object handed to the factory becomes the module itself.
     module = {
-      arguments: program.args.concat(mono ? ['--mono'] : []),
+      // A shared puzzle's link (web/share.js) starts a game on it.
+      arguments: program.args.concat(mono ? ['--mono'] : [],
+        window.qrSharedPuzzle && programName !== 'pagelamp' ? ['--puzzle', window.qrSharedPuzzle] : []),
       qrPage: page,
       qrPlayDirectory: PLAY_DIRECTORY,
       print: (t) => console.log(t),
-      printErr: (t) => console.warn(t),
+      // What a program refuses (a malformed puzzle link) shows on the page.
+      printErr: (t) => { console.warn(t); status(t); },
       onRuntimeInitialized: () => { loadTables(module); layout(); },
       onAbort: (what) => failed('The program stopped: ' + what + '.'),
     };

@@ -193,7 +193,9 @@ window.QrStorage = (function () {
       forget(node.name);
     };
 
-    const refresh = async (name) => { if (isKept(name)) apply(name, await read(name)); };
+    const refresh = (name) => {
+      if (isKept(name)) read(name).then((bytes) => apply(name, bytes), (e) => report('The browser could not read ' + name + ': ' + e));
+    };
     if (channel) channel.addEventListener('message', (e) => refresh(e.data.name));
     // The page's own changes (an import, a deletion) reach this tab's program too.
     listeners.push(refresh);

@@ -9,9 +9,11 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import net from 'node:net';
+import http from 'node:http';
 import puppeteer from 'puppeteer-core';
 
 const site = process.env.QR_SITE;
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
 const bin = process.env.QR_BIN;
 const outDir = process.env.QR_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-'));
 assert.ok(site && fs.existsSync(path.join(site, 'index.html')), 'QR_SITE must name the built site');
@@ -37,7 +39,8 @@ async function waitForServer(url) {
 
 before(async () => {
   const port = await freePort();
-  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
+  // The site as tools/serve-web.sh serves it: compressed copies, revalidation.
+  server = spawn('python3', [path.join(root, 'tools', 'serve_web.py'), site, String(port), '127.0.0.1'],
     { stdio: 'ignore' });
   base = `http://127.0.0.1:${port}/`;
   await waitForServer(base);
@@ -88,6 +91,54 @@ async function openCompose(query, context = browser) {
 }
 
 const screen = (page) => page.evaluate(() => window.qrScreen());
+
+// Every name the page's storage holds, temporary ones included.
+const storedNames = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const req = indexedDB.open('quillriddle-files');
+  req.onerror = () => reject(req.error);
+  req.onsuccess = () => {
+    const keys = req.result.transaction('files').objectStore('files').getAllKeys();
+    keys.onsuccess = () => { req.result.close(); resolve(keys.result.map(String)); };
+  };
+}));
+
+// Types keys as the game's key names ("F4", "Enter") or as text.
+async function keysIn(page, ...keys) {
+  for (const k of keys) {
+    if (/^(F\d+|Enter|Escape)$/.test(k)) await press(page, k);
+    else await page.keyboard.type(k);
+  }
+}
+
+// FILE: opens or makes NAME for the player ABC (a new file answered Y).
+async function openFile(page, name, isNew) {
+  await keysIn(page, 'F4', name, 'Enter', ...(isNew ? ['Y', 'Enter'] : []), 'ABC', 'Enter');
+  await until(page, 'the file line of ' + name, rowHas(name));
+}
+
+// FILE, then READ: the next puzzle for ABC, which shows `text`.
+async function readFrom(page, name, text) {
+  await openFile(page, name, false);
+  await keysIn(page, 'F8');
+  await until(page, 'the puzzle ' + text + ' of ' + name, rowHas(text));
+}
+
+// A page at the size the tests draw at, not yet pointed anywhere.
+async function blankPage(context = browser) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 720 });
+  return page;
+}
+
+// SAVE of a typed cryptogram into the open file.
+async function saveTyped(page, text, title) {
+  await keysIn(page, text, 'F5');
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  await keysIn(page, 'F6');
+  await until(page, 'the title prompt', rowHas('Title?'));
+  await keysIn(page, title, 'Enter');
+  await until(page, 'READ offered', rowHas('<- READ'));
+}
 
 // Waits until a row of the screen satisfies `test`; returns the screen.
 async function until(page, what, test, ms = 10000) {
@@ -316,6 +367,7 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
 
   // The export link of the page hands over the file's bytes.
   await page.click('#export');
+  await page.waitForFunction(() => [...document.querySelectorAll('#filelist a')].some((x) => x.textContent === 'WEB.DAT'));
   const exported = await page.evaluate(async () => {
     const a = [...document.querySelectorAll('#filelist a')].find((x) => x.textContent === 'WEB.DAT');
     return Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()));
@@ -339,10 +391,15 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
   await context.close();
 });
 
-test('QUOTES is there on the first visit; the player\'s progress is kept across a reload', async () => {
+test('QUOTES is stored on the first visit, no temporary copy; the player\'s place is kept by EXIT and by READ alone', async () => {
   const context = await browser.createBrowserContext();
   let page = await openCompose('?p=quillriddle', context);
-  assert.ok((await page.evaluate(() => window.qrFiles())).includes('QUOTES'));
+  await page.waitForFunction(async () => (await window.qrFiles()).includes('QUOTES'));
+  const stored = await storedNames(page);
+  assert.deepEqual(stored.filter((n) => n.startsWith('.')), [], 'no temporary copy stored: ' + stored);
+  assert.deepEqual(await page.evaluate(() => window.qrReadFile('QUOTES')),
+    await page.evaluate(() => Array.from(window.qrModule.FS.readFile('/share/quillriddle/QUOTES'))),
+    'QUOTES stored whole');
   const signIn = async () => {
     for (const k of ['F4', ...'QUOTES', 'Enter', ...'WEB', 'Enter']) await press(page, k);
     await until(page, 'the file line', rowHas('QUOTES'));
@@ -358,6 +415,12 @@ test('QUOTES is there on the first visit; the player\'s progress is kept across 
   page = await openCompose('?p=quillriddle', context);
   await signIn();
   await until(page, 'the next puzzle for this player', rowHas('PUZZLE  ->   2 '));
+  // A browser player leaves by closing the tab: READ has stored the place already.
+  await page.reload();
+  await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  await press(page, 'Enter');
+  await signIn();
+  await until(page, 'the puzzle after the one read before the reload', rowHas('PUZZLE  ->   3 '));
   await page.close();
   await context.close();
 });
@@ -426,6 +489,195 @@ test('the page and everything it loads, compressed', () => {
   }
   figures.gzipBytes = sizes;
   assert.ok(Object.values(sizes).every((n) => n > 0));
+});
+
+test('two tabs saving different files both keep them, and each reads the other\'s file fresh', async () => {
+  const context = await browser.createBrowserContext();
+  const a = await openCompose('?p=quillriddle', context);
+  const b = await openCompose('?p=quillriddle', context);
+  await openFile(a, 'TABA.DAT', true);
+  await saveTyped(a, 'FROM TAB A', 'A');
+  await openFile(b, 'TABB.DAT', true);
+  await saveTyped(b, 'FROM TAB B', 'B');
+  // Tab A, started before TABB.DAT existed, opens it with B's puzzle in it.
+  await readFrom(a, 'TABB.DAT', 'FROM TAB B');
+  const c = await openCompose('?p=quillriddle', context);
+  const names = await storedNames(c);
+  assert.ok(names.includes('TABA.DAT') && names.includes('TABB.DAT'), 'both files kept: ' + names);
+  await readFrom(c, 'TABA.DAT', 'FROM TAB A');
+  await context.close();
+});
+
+test('the files of the earlier whole-folder storage move in; its temporary copies do not', async () => {
+  const context = await browser.createBrowserContext();
+  const setup = await context.newPage();
+  await setup.goto(base + 'manifest.webmanifest');
+  await setup.evaluate(() => new Promise((resolve, reject) => {
+    const req = indexedDB.open('/data/quillriddle', 21);
+    req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA');
+    req.onerror = () => reject(req.error);
+    req.onsuccess = () => {
+      const tx = req.result.transaction('FILE_DATA', 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      store.put({ timestamp: new Date(), mode: 0o40777 }, '/data/quillriddle');
+      store.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array([1, 2, 3]) }, '/data/quillriddle/OLD.DAT');
+      store.put({ timestamp: new Date(), mode: 0o100600, contents: new Uint8Array(71000) }, '/data/quillriddle/.QUOTES.a1B2c3');
+      tx.oncomplete = () => { req.result.close(); resolve(); };
+    };
+  }));
+  await setup.close();
+  const page = await openCompose('?p=quillriddle', context);
+  await page.waitForFunction(async () => (await window.qrFiles()).includes('QUOTES'));
+  const names = await storedNames(page);
+  assert.deepEqual(names.sort(), ['OLD.DAT', 'QUOTES']);
+  assert.deepEqual(await page.evaluate(() => window.qrReadFile('OLD.DAT')), [1, 2, 3]);
+  const dbs = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+  assert.ok(!dbs.includes('/data/quillriddle'), 'the old storage is gone: ' + dbs);
+  await context.close();
+});
+
+test('import asks before replacing and shortens a browser\'s name; export keeps the name; delete and restore', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openCompose('?p=quillriddle', context);
+  const asked = [];
+  let answer = false;
+  page.on('dialog', async (d) => { asked.push(d.message()); await (answer ? d.accept() : d.dismiss()); });
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-import-'));
+  const file = path.join(dir, 'my puzzles (1).dat');
+  // A puzzle file made by the Linux game.
+  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir,
+    input: 'key Enter\nkey F4\ntype MINE.DAT\nkey Enter\ntype Y\nkey Enter\ntype ABC\nkey Enter\n' +
+      'type IMPORTED ONE\nkey F5\nkey F6\ntype ONE\nkey Enter\n' });
+  fs.copyFileSync(path.join(dir, 'MINE.DAT'), file);
+
+  await (await page.$('#import')).uploadFile(file);
+  await page.waitForFunction(() => /as MY_PUZZLES\.DAT/.test(document.getElementById('status').textContent));
+  assert.deepEqual(await page.evaluate(() => window.qrReadFile('MY_PUZZLES.DAT')), Array.from(fs.readFileSync(file)));
+  // The running game finds it at once.
+  await page.focus('#display');
+  await readFrom(page, 'MY_PUZZLES.DAT', 'IMPORTED ONE');
+  await keysIn(page, 'F2');
+
+  // The same name again: asked, and refused here.
+  await (await page.$('#import')).uploadFile(file);
+  await page.waitForFunction(() => /Nothing imported/.test(document.getElementById('status').textContent));
+  assert.equal(asked.length, 1);
+  assert.match(asked[0], /MY_PUZZLES\.DAT is kept already/);
+
+  // Export: a link named as the file, its bytes the file's.
+  await page.click('#export');
+  await page.waitForFunction(() => [...document.querySelectorAll('#filelist a')].some((a) => a.download === 'MY_PUZZLES.DAT'));
+  const links = await page.evaluate(() => [...document.querySelectorAll('#filelist a')].map((a) => a.download));
+  assert.deepEqual(links, ['MY_PUZZLES.DAT', 'QUOTES']);
+
+  // Delete, confirmed.
+  answer = true;
+  await page.evaluate(() => document.querySelector('#filelist button[aria-label="Delete MY_PUZZLES.DAT"]').click());
+  await page.waitForFunction(() => /Deleted MY_PUZZLES\.DAT/.test(document.getElementById('status').textContent));
+  assert.deepEqual(await storedNames(page), ['QUOTES']);
+
+  // The starter collection back as shipped, after a READ changed the player's place in it.
+  await page.click('#files button[value="close"]');
+  await page.focus('#display');
+  await readFrom(page, 'QUOTES', 'PUZZLE  ->   1 ');
+  const shipped = await page.evaluate(() => Array.from(window.qrModule.FS.readFile('/share/quillriddle/QUOTES')));
+  assert.notDeepEqual(await page.evaluate(() => window.qrReadFile('QUOTES')), shipped);
+  await page.click('#export');
+  await page.waitForSelector('#files[open] #restore');
+  await page.click('#restore');
+  await page.waitForFunction(() => /starter collection QUOTES is back/.test(document.getElementById('status').textContent));
+  assert.deepEqual(await page.evaluate(() => window.qrReadFile('QUOTES')), shipped);
+  assert.match(asked.at(-1), /Replace QUOTES/);
+  // The deleted file the game still held open was closed by FILE without coming back.
+  assert.deepEqual(await storedNames(page), ['QUOTES']);
+  await context.close();
+});
+
+test('the monochrome switch changes the look at once and the program goes on', async () => {
+  const page = await openCompose('?p=quillriddle');
+  await page.evaluate(() => { window.qrStillHere = true; });
+  await keysIn(page, 'KEEP THIS');
+  await until(page, 'the typed message', rowHas('KEEP THIS'));
+  const greysOnly = () => page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    for (let i = 0; i < d.length; i += 4 * 7) if (!(d[i] === d[i + 1] && d[i + 1] === d[i + 2])) return false;
+    return true;
+  });
+  assert.equal(await greysOnly(), false, 'colours first');
+  await page.click('#mono');
+  await page.waitForFunction(() => new URLSearchParams(location.search).get('mono') === '1');
+  assert.equal(await greysOnly(), true, 'only greys once switched');
+  assert.equal(await page.evaluate(() => window.qrStillHere), true, 'no reload');
+  await page.focus('#display');
+  await keysIn(page, ' STILL');
+  await until(page, 'the message going on', rowHas('KEEP THIS STILL'));
+  await page.close();
+});
+
+test('after one visit the site starts with the network off; bytes of a first and a repeat visit', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await blankPage(context);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  // Bytes that came over the network to the page, and the requests the worker answered.
+  let pageBytes = 0;
+  const fromWorker = new Set();
+  cdp.on('Network.responseReceived', (e) => { if (e.response.fromServiceWorker) fromWorker.add(e.requestId); });
+  cdp.on('Network.loadingFinished', (e) => { if (!fromWorker.has(e.requestId)) pageBytes += e.encodedDataLength; });
+  await page.goto(base + '?p=quillriddle');
+  await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const worker = await (await context.waitForTarget((t) => t.type() === 'service_worker')).worker();
+  const workerBytes = () => worker.evaluate(() => performance.getEntriesByType('resource')
+    .reduce((n, e) => n + e.transferSize, 0));
+  const first = { page: pageBytes, worker: await workerBytes() };
+
+  pageBytes = 0;
+  fromWorker.clear();
+  const workerBefore = await workerBytes();
+  await page.reload();
+  await until(page, 'the title prompt again', rowHas(TITLE_PROMPT), 30000);
+  const repeat = { page: pageBytes, worker: (await workerBytes()) - workerBefore, fromWorker: fromWorker.size };
+  figures.visitBytes = { first, repeat };
+  assert.ok(repeat.fromWorker >= 5, 'the repeat visit is served by the worker');
+  assert.ok(repeat.page + repeat.worker < 20000, 'a repeat visit costs little: ' + JSON.stringify(repeat));
+
+  await page.setOfflineMode(true);
+  await page.reload();
+  await until(page, 'the title prompt offline', rowHas(TITLE_PROMPT), 30000);
+  await press(page, 'Enter');
+  await until(page, 'compose mode offline', rowHas(COMPOSE_MARK));
+  await page.goto(base + '?p=pagelamp');
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  const manifest = await page.evaluate(async () => (await (await fetch('manifest.webmanifest')).json()).icons.length);
+  assert.ok(manifest >= 2, 'the manifest and its icons offline');
+  await context.close();
+});
+
+test('the site is served compressed, with the headers that say so', async () => {
+  // Node's http, which leaves the body as it was sent.
+  const get = (name, enc) => new Promise((resolve, reject) => {
+    http.get(base + name, { headers: { 'Accept-Encoding': enc } }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ headers: new Headers(res.headers), body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+  for (const name of ['index.html', 'quillriddle.wasm', 'quillriddle.data']) {
+    const plain = fs.readFileSync(path.join(site, name));
+    const br = await get(name, 'gzip, br');
+    assert.equal(br.headers.get('content-encoding'), 'br', name);
+    assert.match(br.headers.get('vary'), /Accept-Encoding/);
+    assert.deepEqual(zlib.brotliDecompressSync(br.body), plain);
+    const gz = await get(name, 'gzip');
+    assert.equal(gz.headers.get('content-encoding'), 'gzip', name);
+    assert.deepEqual(zlib.gunzipSync(gz.body), plain);
+    const none = await get(name, 'identity');
+    assert.equal(none.headers.get('content-encoding'), null);
+    assert.equal(none.body.length, plain.length);
+  }
+  assert.equal((await get('quillriddle.wasm', 'br')).headers.get('content-type'), 'application/wasm');
 });
 
 // ---- Phones, newcomers, keyboards and screen readers ----------------------------
