@@ -24,19 +24,10 @@ void Check(bool ok) {
 // The first byte chooses: the bytes as the link itself, or as the code's text in
 // base64url, so that most inputs reach what lies past the base64.
 std::string LinkOf(const std::uint8_t* data, std::size_t size) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     if (size == 0) return {};
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 1) return rest;
-    std::string out = "#puzzle=";
-    unsigned bits = 0;
-    int count = 0;
-    for (char c : rest) {
-        bits = (bits << 8) | static_cast<unsigned char>(c);
-        for (count += 8; count >= 6; count -= 6) out += kDigits[(bits >> (count - 6)) & 63u];
-    }
-    if (count > 0) out += kDigits[(bits << (6 - count)) & 63u];
-    return out;
+    return "#puzzle=" + game::SharedPuzzleCode(rest);
 }
 
 char Encoded(const game::SharedPuzzle& p, char c) {

@@ -13,7 +13,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kMarker = "puzzle=";
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kCodeDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 std::optional<std::string> FromBase64Url(std::string_view code) {
     while (!code.empty() && code.back() == '=') code.remove_suffix(1);
@@ -21,7 +21,7 @@ std::optional<std::string> FromBase64Url(std::string_view code) {
     unsigned bits = 0;
     int count = 0;
     for (char c : code) {
-        const auto at = kAlphabet.find(c);
+        const auto at = kCodeDigits.find(c);
         if (at == std::string_view::npos) return std::nullopt;
         bits = (bits << 6) | static_cast<unsigned>(at);
         count += 6;
@@ -34,6 +34,22 @@ std::optional<std::string> FromBase64Url(std::string_view code) {
     if (count >= 6) return std::nullopt;
     return out;
 }
+
+}  // namespace
+
+std::string SharedPuzzleCode(std::string_view text) {
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        bits = (bits << 8) | static_cast<unsigned char>(c);
+        for (count += 8; count >= 6; count -= 6) out += kCodeDigits[(bits >> (count - 6)) & 63u];
+    }
+    if (count > 0) out += kCodeDigits[(bits << (6 - count)) & 63u];
+    return out;
+}
+
+namespace {
 
 std::string_view CodeOf(std::string_view link) {
     if (const auto at = link.find(kMarker); at != std::string_view::npos) return link.substr(at + kMarker.size());

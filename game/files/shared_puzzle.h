@@ -20,6 +20,10 @@ struct SharedPuzzle {
 // a code is refused, or an empty text when `out` holds the puzzle.
 std::string DecodeSharedPuzzle(std::string_view link, SharedPuzzle& out);
 
+// The code of a text as a link carries it (base64url without padding): what the
+// page's Share writes, and tests and fuzzing make links with.
+std::string SharedPuzzleCode(std::string_view text);
+
 // Start-up's way into solve mode on a shared puzzle, clock at zero, instead of
 // the title: the compose screen drawn, then the puzzle set up as ENCODE (with
 // its key) or SOLVE (a cryptogram) would.

@@ -11,22 +11,13 @@ namespace {
 using namespace gametest;
 
 // base64url without padding, as the page writes links.
-std::string Code(std::string_view text) {
-    static constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (char c : text) {
-        bits = (bits << 8) | static_cast<unsigned char>(c);
-        for (count += 8; count >= 6; count -= 6) out += kDigits[(bits >> (count - 6)) & 63u];
-    }
-    if (count > 0) out += kDigits[(bits << (6 - count)) & 63u];
-    return out;
-}
+std::string Code(std::string_view text) { return game::SharedPuzzleCode(text); }
 
 constexpr std::string_view kKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";  // each letter to the next
 
 TEST(SharedPuzzle, CodesTakenFromALinkItsFragmentOrAlone) {
+    // The code is standard base64url (its last two digits "-" and "_"), as any browser makes it.
+    EXPECT_EQ(Code("C\nHELLO?>"), "QwpIRUxMTz8-");
     const std::string withKey = Code("K" + std::string(kKey) + "\nA CAT AND A DOG\n\nsmall 1, 2.  \n");
     for (const std::string& link : {withKey, "#puzzle=" + withKey, "https://example.org/?p=quillriddle#puzzle=" + withKey,
                                     withKey + "=="}) {
