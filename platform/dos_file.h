@@ -58,6 +58,9 @@ int DosReadAt(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out
 int DosReadSome(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got);
 int DosWriteAt(const DosFile& f, std::int64_t offset, std::span<const std::uint8_t> in);
 int DosSync(const DosFile& f);
+// A wait for another program's lock shorter than this goes unmentioned; a longer
+// one is told (the game on row 25, the puzzle tool on standard error).
+inline constexpr int kLockQuietMs = 500;
 // Whole-file exclusive lock (waits for other holders), and its release.
 int DosLock(const DosFile& f);
 // The exclusive lock if nobody else holds it; `busy` tells that somebody does.

@@ -20,9 +20,8 @@
 namespace puzzles {
 namespace {
 
-// A lock held this long by another program is worth a word: the game waits as
-// long before it says so on row 25.
-constexpr std::chrono::milliseconds kLockNoticeDelay{500};
+// A lock held this long by another program is worth a word, as in the game.
+constexpr std::chrono::milliseconds kLockNoticeDelay{platform::kLockQuietMs};
 // Each new open of the name needs another program to have deleted the file again.
 constexpr int kMaxOpens = 4;
 

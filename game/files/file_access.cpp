@@ -56,7 +56,7 @@ int TakeLock(Game& g) {
             break;
         }
         if ((code = TryLockRecordFile(c, busy)) != 0 || !busy) break;
-        if (!told && SinceMs(c, start) >= kLockQuietMs) {
+        if (!told && SinceMs(c, start) >= platform::kLockQuietMs) {
             PutTextAt(c, kBottomRow, 1, kLockWaitText);
             MoveCursor(c, row, column);
             told = true;
