@@ -1,7 +1,9 @@
 // The starter collection as built: enough puzzles, each one the game shows whole
-// in both Editions, sound keys, and difficulty that rises from the first puzzle on.
+// in both Editions, sound keys, titles that give no word away, and difficulty
+// that rises from the first puzzle on.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -22,6 +24,22 @@ FileImage Load(const std::string& path) {
     image.bytes.assign(std::istreambuf_iterator<char>(in), {});
     image.length = static_cast<std::int64_t>(image.bytes.size());
     return image;
+}
+
+// The words of a text: its runs of letters, in capitals. Digits and marks only
+// separate words, so "HALLEY'S" is HALLEY and S.
+std::set<std::string> Words(const std::string& text) {
+    std::set<std::string> words;
+    std::string word;
+    for (char c : text + ' ') {
+        if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            words.insert(word);
+            word.clear();
+        }
+    }
+    return words;
 }
 
 int CycleLength(const std::string& key) {
@@ -60,6 +78,12 @@ TEST(Quotes, EveryPuzzleFitsBothEditionsAndDifficultyRises) {
         std::string title = game::GetText(r, game::kTitleField);
         title.erase(title.find_last_not_of(' ') + 1);
         EXPECT_FALSE(title.empty());
+        // The title is on row 1 while the player solves: a word of it found in the
+        // text would be a free (and usually the rarest) word. Every word counts,
+        // THE and A as much as any other.
+        const std::set<std::string> textWords = Words(text);
+        for (const std::string& word : Words(title))
+            EXPECT_EQ(textWords.count(word), 0u) << "the title '" << title << "' gives away " << word;
 
         EXPECT_EQ(game::GetInt(r, game::kKeyKnownField), -1);
         EXPECT_EQ(game::GetInt(r, game::kHiddenLettersField), 0);
