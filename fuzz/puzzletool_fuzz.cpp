@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@
 namespace {
 
 using namespace puzzles;
+
+// The tool's notes and warnings, which the fuzzer has no use for: a stream
+// without a buffer takes every write and keeps nothing.
+std::ostream quiet(nullptr);
 
 puzzles::FileImage Image(std::vector<std::uint8_t> bytes) {
     puzzles::FileImage image;
@@ -33,7 +38,7 @@ void RoundTrip(const FileImage& image) {
     } catch (const ToolError&) {
         return;  // not a puzzle file, or too much after its records
     }
-    if (ImportText(text, "T") != image.bytes) abort();
+    if (ImportText(text, "T", quiet) != image.bytes) abort();
 }
 
 void AsPuzzleFile(const std::uint8_t* data, std::size_t size) {
@@ -52,7 +57,7 @@ void AsPuzzleFile(const std::uint8_t* data, std::size_t size) {
 void AsExportText(std::string_view text) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ImportText(text, "T");
+        bytes = ImportText(text, "T", quiet);
     } catch (const ToolError&) {
         return;
     }
@@ -64,7 +69,7 @@ void AsParagraphs(std::string_view text, std::uint8_t choice) {
     options.width = choice & 1 ? kWideWidth : kNarrowWidth;
     options.titled = (choice & 2) != 0;
     try {
-        for (const TextPuzzle& p : PuzzlesFromText(text, options, "P")) {
+        for (const TextPuzzle& p : PuzzlesFromText(text, options, "P", quiet)) {
             if (p.title.size() > static_cast<std::size_t>(kTitleWidth)) abort();
             for (const std::string& line : p.lines) {
                 if (line.size() > static_cast<std::size_t>(options.width)) abort();

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "console/console.h"
+#include "puzzletool/ascii_forms.h"
+#include "puzzletool/checking.h"
 #include "puzzletool/tool_error.h"
 
 namespace puzzles {
@@ -303,7 +305,10 @@ std::string ExportText(const FileImage& image, const std::string& name) {
     return out;
 }
 
-std::vector<std::uint8_t> ImportText(std::string_view text, const std::string& name) {
+std::vector<std::uint8_t> ImportText(std::string_view text, const std::string& name, std::ostream& notes) {
+    const AsciiForms ascii = WithAsciiForms(text);
+    NoteAsciiForms(notes, ascii, name);
+    text = ascii.text;
     Reader in{name, 0};
     Parsed p;
     bool formatSeen = false;
@@ -367,6 +372,11 @@ std::vector<std::uint8_t> ImportText(std::string_view text, const std::string& n
         bytes.resize(cut);
     }
     bytes.insert(bytes.end(), p.after.begin(), p.after.end());
+    // The file is made as the text says, byte for byte; what the game would
+    // stumble on is said, as check would say it.
+    const FileImage image{bytes, static_cast<std::int64_t>(bytes.size())};
+    for (const std::string& problem : CheckProblems(image))
+        notes << kProgram << ": " << name << ": warning: " << problem << "\n";
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "puzzletool/ascii_forms.h"
 #include "puzzletool/tool_error.h"
 
 namespace puzzles {
@@ -102,9 +103,12 @@ std::string JoinedMessage(const std::array<std::string, kMessageLines>& lines) {
 }
 
 std::vector<TextPuzzle> PuzzlesFromText(std::string_view text, const LayoutOptions& options,
-                                        const std::string& name) {
+                                        const std::string& name, std::ostream& notes) {
+    // Said before any refusal, which quotes the text as converted.
+    const AsciiForms ascii = WithAsciiForms(text);
+    NoteAsciiForms(notes, ascii, name);
     std::vector<TextPuzzle> out;
-    for (const Paragraph& p : SplitParagraphs(text)) {
+    for (const Paragraph& p : SplitParagraphs(ascii.text)) {
         TextPuzzle puzzle;
         puzzle.sourceLine = p.firstLine;
         std::size_t first = 0;

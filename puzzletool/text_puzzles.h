@@ -2,6 +2,7 @@
 // boundaries into the four message lines.
 #pragma once
 #include <array>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,12 @@ struct LayoutOptions {
     std::string title;    // otherwise every puzzle's title
 };
 
-// The paragraphs of `text` (runs of lines that are not blank) as puzzles. A
-// paragraph that cannot be a puzzle is refused with a ToolError naming
-// `name`, the line and the reason; nothing is returned then.
+// The paragraphs of `text` (runs of lines that are not blank) as puzzles, its
+// typographic quotes, dashes and ellipses first taken in their ASCII forms (said
+// in one line on `notes`). A paragraph that cannot be a puzzle is refused with a
+// ToolError naming `name`, the line and the reason; nothing is returned then.
 std::vector<TextPuzzle> PuzzlesFromText(std::string_view text, const LayoutOptions& options,
-                                        const std::string& name);
+                                        const std::string& name, std::ostream& notes = std::cerr);
 
 // Whether the game can hold this character in a message line: the blank, the
 // capitals and the codes 33 to 64 (digits and punctuation).

@@ -87,6 +87,15 @@ cmp P.DAT before || fail "a refused add changed the file"
 run 1 add TEXT good.txt
 grep -q 'TEXT: not a puzzle file .*nothing added' err || fail "add to a foreign file: $(cat err)"
 [[ $(cat TEXT) == 'not a puzzle file at all' ]] || fail "add changed a foreign file"
+# Typographic quotes, dashes and ellipses go in as ASCII, said once on standard error.
+printf '\xe2\x80\x9cCurly\xe2\x80\x9d\nIt\xe2\x80\x99s \xe2\x80\x94 well\xe2\x80\xa6\n\nPlain\nNo\xc2\xa0break.\n' > curly.txt
+run 0 add CURLY.DAT --titled --seed 1 curly.txt
+[[ $(cat err) == "quillriddle-puzzles: curly.txt: 6 typographic characters (quotes, dashes, ellipses, no-break spaces) taken in their ASCII form" ]] ||
+    fail "add of typographic text said: $(cat err)"
+"$tool" export CURLY.DAT > curly.out
+grep -qx 'title "Curly"' curly.out || fail "curly title: $(cat curly.out)"
+grep -q "^line .*'S - WELL\.\.\.\$" curly.out || fail "curly line: $(cat curly.out)"
+grep -qx 'line NO BREAK\.' curly.out || fail "no-break space: $(cat curly.out)"
 # The same long text fits at 80 columns; --hidden-key marks the puzzle as SAVE does after Alt+F3.
 
 run 0 add P.DAT --wide --hidden-key --title Wide long.txt
@@ -113,6 +122,12 @@ grep -q '^BAD.DAT: puzzle 1: the key is not a permutation of A-Z' out || fail "k
 grep -q '^BAD.DAT: puzzle 2 line 1: 1 character the game cannot show' out || fail "character: $(cat out)"
 grep -q '^BAD.DAT: player entry 1: its last puzzle, record 9, lies past' out || fail "player: $(cat out)"
 [[ $(wc -l < out) -eq 4 ]] || fail "check: $(cat out)"   # the tab in the initials too
+# import makes the damaged file all the same, byte for byte, and warns of what check finds, each problem once.
+sed 's/^BAD.DAT: /quillriddle-puzzles: bad.txt: warning: /' out > want
+"$tool" export BAD.DAT > bad.txt
+run 0 import BAD2.DAT bad.txt
+cmp BAD.DAT BAD2.DAT || fail "import of a damaged file's text differs"
+diff want err || fail "import's warnings are not check's problems"
 head -c 1000 P.DAT > SHORT.DAT
 run 1 check SHORT.DAT
 grep -q 'cut short' out || fail "short file: $(cat out)"
