@@ -595,6 +595,7 @@
       cursor = { row: curRow, col: curCol, visible: !!curVisible, insert: !!curInsert };
       paint();
       mirrorScreen();
+      if (window.qrFrameWatchers) { const shot = window.qrScreen(); window.qrFrameWatchers.forEach((f) => f(shot)); }
       if (!window.qrFirstFrameMs) window.qrFirstFrameMs = performance.now();
     },
     takeKey(buf, size) {

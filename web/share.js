@@ -18,11 +18,63 @@
   // A link pasted into the address bar of this page changes only the fragment.
   window.addEventListener('hashchange', () => { if (location.hash.startsWith(MARK)) location.reload(); });
 
-  const base64url = (text) => btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  const COMPOSE_TITLE = /MESSAGE OR CRYPTOGRAM/;
+  const ANSWER_ROW = 20;  // its label is offered exactly when the game knows the key
 
-  // The code of the puzzle on the screen: its text and key once it is finished
-  // (solved or answered, so that the letters over the cryptogram are the answer),
-  // else the cryptogram alone. An Error says why there is none.
+  // Text through the program's own code encoder and file search (web/share_lookup.cpp).
+  function call(name, text, ...args) {
+    const m = window.qrModule;
+    if (!m || !m['_' + name]) throw new Error('Share works in the games only.');
+    m.stringToUTF8(text, m._qr_share_input(), m._qr_share_input_size());
+    const at = m['_' + name](...args);
+    let end = at;
+    while (m.HEAPU8[end]) end++;
+    return new TextDecoder().decode(m.HEAPU8.subarray(at, end));
+  }
+  const codeOf = (text) => call('qr_share_code', text);
+
+  // The key that turns `plain` into `cipher` letter for letter, as a whole
+  // alphabet (letters the text lacks get the cipher letters left over), or null
+  // when no one substitution without a letter standing for itself does.
+  function keyFor(plain, cipher) {
+    const key = new Array(26).fill(null);
+    for (let i = 0; i < cipher.length; i++) {
+      const c = cipher[i], p = (plain[i] || '').padEnd(c.length);
+      if (p.trimEnd().length > c.length) return null;
+      for (let j = 0; j < c.length; j++) {
+        const isLetter = /[A-Z]/.test(c[j]);
+        if (isLetter !== /[A-Z]/.test(p[j]) || (!isLetter && c[j] !== p[j])) return null;
+        if (!isLetter) continue;
+        const slot = p.charCodeAt(j) - 65;
+        if (c[j] === p[j] || (key[slot] && key[slot] !== c[j])) return null;
+        key[slot] = c[j];
+      }
+    }
+    if (new Set(key.filter(Boolean)).size !== key.filter(Boolean).length) return null;
+    const spare = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].filter((c) => !key.includes(c));
+    return key.map((c) => c || spare.shift()).join('');
+  }
+  const keyed = (key, plain) => codeOf('K' + key + '\n' + plain.join('\n'));
+
+  // Plain texts the page has seen that may be the puzzle's: the message on the
+  // compose screen before ENCODE, and the text of a link this page was opened on.
+  let composed = null;
+  (window.qrFrameWatchers = window.qrFrameWatchers || []).push((s) => {
+    if (COMPOSE_TITLE.test(s.rows[2])) composed = MESSAGE_ROWS.map((r) => s.rows[r - 1].trimEnd());
+  });
+  function linkedText() {
+    const code = window.qrSharedPuzzle;
+    if (!code) return null;
+    try {
+      const text = atob(code.slice(MARK.length - 1).replace(/-/g, '+').replace(/_/g, '/'));
+      return text.startsWith('K') ? text.split('\n').slice(1) : null;
+    } catch { return null; }
+  }
+
+  // The code of the puzzle on the screen. A typed cryptogram (the game knows no
+  // key) goes as it is; else its text and key: read off the screen once it is
+  // finished, or found in a puzzle file, or from the message it was encoded
+  // from. An Error says why there is none.
   function puzzleCode(s) {
     const row = (r) => s.rows[r - 1];
     const finished = s.attrs[2][1] === FINISHED_ATTR;
@@ -31,17 +83,18 @@
     const plain = MESSAGE_ROWS.map((r) => row(r - 1).trimEnd());
     if (cipher.some((l) => l.includes('_'))) throw new Error('A puzzle with hidden letters cannot be shared.');
     if ([...cipher, ...plain].some((l) => /[^\x20-\x7e]/.test(l))) throw new Error('This puzzle holds signs a link cannot carry.');
-    if (!finished) return { code: base64url('C\n' + cipher.join('\n')), whole: false };
-    // The key from the answer over the cryptogram; letters the text lacks get the
-    // cipher letters left over, so that it is a whole alphabet.
-    const key = new Array(26).fill(null);
-    cipher.forEach((line, i) => [...line].forEach((c, j) => {
-      const p = plain[i][j];
-      if (/[A-Z]/.test(c) && /[A-Z]/.test(p || '')) key[p.charCodeAt(0) - 65] = c;
-    }));
-    const spare = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].filter((c) => !key.includes(c));
-    const full = key.map((c) => c || spare.shift()).join('');
-    return { code: base64url('K' + full + '\n' + plain.join('\n')), whole: true };
+    if (finished) {
+      const key = keyFor(plain, cipher);
+      if (key) return { code: keyed(key, plain), whole: true };
+    }
+    if (!finished && !/ANSWER/.test(row(ANSWER_ROW))) return { code: codeOf('C\n' + cipher.join('\n')), whole: false };
+    const fromFiles = call('qr_share_code_from_files', cipher.join('\n'), s.cols);
+    if (fromFiles) return { code: fromFiles, whole: true };
+    for (const text of [composed, linkedText()]) {
+      const key = text && keyFor(text, cipher);
+      if (key) return { code: keyed(key, text), whole: true };
+    }
+    return { code: codeOf('C\n' + cipher.join('\n')), whole: false };
   }
 
   function share() {
@@ -53,7 +106,7 @@
       const link = location.origin + location.pathname + location.search + MARK + code;
       window.qrShareLink = link;
       status.textContent = (whole ? 'A link to this puzzle, with its answer for hints: '
-        : 'A link to this cryptogram (without its key: solve it first to share hints too): ') + link;
+        : 'A link to this cryptogram (typed without its key, so no hints): ') + link;
       if (navigator.share) navigator.share({ title: 'A QUILL-RIDDLE puzzle', url: link }).catch(() => {});
       else if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
     } catch (e) {

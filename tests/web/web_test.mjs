@@ -947,29 +947,40 @@ test('after EXIT a button starts the program again', async () => {
   await page.close();
 });
 
-test('Share makes a link that starts the game on the puzzle, clock at zero; a malformed link is refused', async () => {
-  const page = await openCompose('?p=quillriddle');
-  await keysIn(page, 'A CAT AND A DOG', 'F3');
-  const s = await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
-  const crypto = s.rows[5];
-  const shareLink = async () => {
+test('Share makes a link that starts the game on the puzzle, clock at zero, with its key when the game knows it; a malformed link is refused', async () => {
+  const shareLink = async (page) => {
     await page.click('#share');
     const link = await page.evaluate(() => window.qrShareLink);
     assert.match(link, /\?p=quillriddle#puzzle=[A-Za-z0-9_-]+$/);
     await page.focus('#display');
     return link;
   };
-  const cryptogramOnly = await shareLink();
-  await press(page, 'F3');  // ANSWER: the text and key can go in the link now
-  await until(page, 'the answer', (x) => x.rows[4].startsWith('A CAT AND A DOG'));
-  const whole = await shareLink();
-
+  // What the link carries: the key ('' for a cryptogram alone) and the lines.
+  const carried = (link) => {
+    const [head, ...lines] = Buffer.from(link.split('#puzzle=')[1], 'base64url').toString('latin1').split('\n');
+    return { key: head.slice(1), lines };
+  };
+  const encipher = (line, key) => line.replace(/[A-Z]/g, (c) => key[c.charCodeAt(0) - 65]);
   const openLink = async (link) => {
     const p = await blankPage();
     await p.goto(link);
     return p;
   };
-  let opened = await openLink(whole);
+
+  // ENCODE: the key is the game's own, shared at once.
+  let page = await openCompose('?p=quillriddle');
+  await keysIn(page, 'A CAT AND A DOG', 'F3');
+  let s = await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  const crypto = s.rows[5];
+  const encoded = await shareLink(page);
+  assert.equal(carried(encoded).lines[0], 'A CAT AND A DOG');
+  assert.equal(encipher('A CAT AND A DOG', carried(encoded).key), crypto.trimEnd());
+  await press(page, 'F3');  // ANSWER: the finished board gives the same text
+  await until(page, 'the answer', (x) => x.rows[4].startsWith('A CAT AND A DOG'));
+  assert.equal(carried(await shareLink(page)).lines[0], 'A CAT AND A DOG');
+  await page.close();
+
+  let opened = await openLink(encoded);
   let t = await until(opened, 'the shared puzzle', (x) => x.rows[5] === crypto && x.rows[22].includes(' 0:00'), 30000);
   assert.ok(t.rows[18].includes('HINT'), 'hints offered:\n' + t.rows.join('\n'));
   assert.equal(await opened.evaluate(() => location.hash), '', 'the address is an ordinary start again');
@@ -977,8 +988,25 @@ test('Share makes a link that starts the game on the puzzle, clock at zero; a ma
   await until(opened, 'a hint from the shared key', (x) => x.rows[4][0] === 'A' && x.attrs[4][0] === 11);
   await opened.close();
 
-  opened = await openLink(cryptogramOnly);
-  t = await until(opened, 'the shared cryptogram', (x) => x.rows[5] === crypto && rowHas('<- EDIT')(x), 30000);
+  // A puzzle read from a file shows only its cryptogram; its key is in the file.
+  page = await openCompose('?p=quillriddle');
+  await readFrom(page, 'QUOTES', 'PUZZLE  ->   1 ');
+  s = await screen(page);
+  const fromFile = carried(await shareLink(page));
+  assert.equal(fromFile.key.length, 26, 'the key of puzzle 1');
+  [6, 9, 12, 15].forEach((r, i) =>
+    assert.equal(encipher(fromFile.lines[i], fromFile.key), s.rows[r - 1].trimEnd(), `line ${i + 1}`));
+  await page.close();
+
+  // A typed cryptogram (SOLVE) has no key to give.
+  page = await openCompose('?p=quillriddle');
+  await keysIn(page, 'XZ QBR', 'F5');
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  const typed = await shareLink(page);
+  assert.deepEqual(carried(typed), { key: '', lines: ['XZ QBR', '', '', ''] });
+  await page.close();
+  opened = await openLink(typed);
+  t = await until(opened, 'the shared cryptogram', (x) => x.rows[5].startsWith('XZ QBR ') && rowHas('<- EDIT')(x), 30000);
   assert.ok(!t.rows[18].includes('HINT'), 'no key, no hints');
   await opened.close();
 
@@ -987,5 +1015,4 @@ test('Share makes a link that starts the game on the puzzle, clock at zero; a ma
     { timeout: 30000 });
   assert.equal(await opened.evaluate(() => window.qrScreen()), null, 'no game started');
   await opened.close();
-  await page.close();
 });
