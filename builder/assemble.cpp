@@ -29,7 +29,7 @@ std::vector<std::string> CentredParagraph(const std::string& text, std::size_t l
 void CheckFits(const std::string& text, std::size_t line, int width, const char* what) {
     if (text.size() > std::size_t(width))
         Refuse(line, std::string(what) + " of " + std::to_string(text.size()) +
-                         " characters cannot be wrapped into lines of " + std::to_string(width));
+                         " characters cannot be wrapped into lines of " + std::to_string(width) + ": " + Quoted(text));
 }
 
 // The body of a topic as lines of the text, without leading or trailing empty lines.
@@ -182,7 +182,8 @@ std::vector<std::string> EntryLines(const SourceItem& t, int page, int width) {
         if (first.size() <= w && rest.size() + kLeaderRoom + num.size() <= w) return {first, leader(rest)};
     }
     Refuse(t.line, "a heading of " + std::to_string(t.heading.size()) +
-                       " characters cannot be wrapped into two contents lines of " + std::to_string(width));
+                       " characters cannot be wrapped into two contents lines of " + std::to_string(width) + ": " +
+                       Quoted(t.heading));
 }
 
 std::string ContentsText(const Source& src, const std::vector<PlacedTopic>& placed, int width) {

@@ -80,6 +80,18 @@ std::string DecodeLine(std::string_view raw, std::size_t line) {
     return out;
 }
 
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text.substr(0, kMostQuotedCharacters)) platform::AppendCp437Glyph(out, std::uint8_t(c));
+    out += '"';
+    if (text.size() > kMostQuotedCharacters) out += "...";
+    return out;
+}
+
+namespace {
+
 // "# ", "## " or "### " at the start: the level, and the text after the blanks.
 int HeadingLevel(const std::string& s, std::string& text) {
     std::size_t hashes = s.find_first_not_of('#');
@@ -95,9 +107,9 @@ int HeadingLevel(const std::string& s, std::string& text) {
 void CheckHeading(const std::string& text, std::size_t line, const char* what) {
     if (text.empty()) Refuse(line, std::string(what) + " without heading text");
     if (text.find(kHeadingMark) != std::string::npos)
-        Refuse(line, std::string(what) + " holds \"~\", the heading mark the document adds itself");
+        Refuse(line, std::string(what) + " holds \"~\", the heading mark the document adds itself: " + Quoted(text));
     if (text.find("..") != std::string::npos)
-        Refuse(line, std::string(what) + " holds \"..\", which ends an entry in the contents");
+        Refuse(line, std::string(what) + " holds \"..\", which ends an entry in the contents: " + Quoted(text));
 }
 
 BodyLine ClassifyBody(const std::string& s, std::size_t line) {

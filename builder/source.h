@@ -13,6 +13,14 @@ struct BuildError {
     std::string problem;
 };
 
+// How much of an offending text a refusal quotes: enough to find it, while a
+// long line or URL still leaves the message one readable line.
+inline constexpr std::size_t kMostQuotedCharacters = 60;
+
+// Code page 437 text as a refusal quotes it: in double quotes and UTF-8, cut
+// after kMostQuotedCharacters with "..." after the closing quote.
+std::string Quoted(std::string_view text);
+
 enum class LineKind {
     Paragraph,  // starts with a non-blank: filled with its neighbours to the width
     Kept,       // starts with a blank: stays one line, wrapped under itself if too long

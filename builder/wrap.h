@@ -16,7 +16,8 @@ struct Word {
 void AppendWords(std::vector<Word>& words, std::string_view text, std::size_t line);
 
 // Lines of at most `width` characters: the first begins with `lead`, the others with
-// `hang` blanks. Throws BuildError naming a word too long to fit.
+// `hang` blanks. A word wider than a line starts a line and is broken across as
+// many as it takes; BuildError only when an indent leaves no room at all.
 std::vector<std::string> FillLines(const std::vector<Word>& words, int width, const std::string& lead, int hang);
 
 // A paragraph filled to the width.

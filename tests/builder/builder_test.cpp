@@ -257,8 +257,77 @@ TEST(Builder, KeptLinesWrapUnderTheirOwnText) {
         {" short  enough", {" short  enough"}},
         // A hang too deep for a word falls back to the line's indent.
         {" key         averyveryverylong", {" key", " averyveryverylong"}},
+        // A word wider than the line under its indent is broken there.
+        {"  - see https://example.org/a/b/c", {"  - see", "  https://example.or", "  g/a/b/c"}},
+        {"  key  https://example.org/a/b/c", {"  key", "  https://example.or", "  g/a/b/c"}},
     };
     for (const auto& c : cases) EXPECT_EQ(builder::WrapKeptLine(c.line, 1, 20), c.lines) << c.line;
+}
+
+TEST(Builder, AWordWiderThanTheLineIsBrokenAcrossLines) {
+    const std::string url = "https://example.org/a/very/long/path";  // 36 characters
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"see " + url + " now", {"see", "https://example.org/", "a/very/long/path now"}},
+        {url, {"https://example.org/", "a/very/long/path"}},
+        {std::string(20, 'x') + " y", {std::string(20, 'x'), "y"}},  // exactly a line: not broken
+        {std::string(40, 'x') + " y", {std::string(20, 'x'), std::string(20, 'x'), "y"}},
+        {"a " + std::string(41, 'x'), {"a", std::string(20, 'x'), std::string(20, 'x'), "x"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<builder::Word> words;
+        builder::AppendWords(words, c.text, 1);
+        EXPECT_EQ(builder::FillParagraph(words, 20), c.lines) << c.text;
+    }
+}
+
+TEST(Builder, ADocumentWithAUrlShowsItWholeOverItsLines) {
+    const std::string url = "https://example.org/" + std::string(70, 'p') + "/end";
+    const std::string source = "# Links\n\n### Where\nRead " + url + " for more.\n\n  " + url + "\n";
+    for (int columns : {80, 40}) {
+        builder::LayoutOptions opt;
+        opt.columns = columns;
+        const auto files = builder::Assemble(builder::ParseSource(source), opt);
+        const auto width = std::size_t(builder::WidthsFor(columns).text);
+        std::string joined;  // the text without its line ends, which the URL must survive
+        const std::string& v = files.volumes[0];
+        for (std::size_t at = 0, end = 0; (end = v.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            EXPECT_LE(end - at, width) << columns << ": " << v.substr(at, end - at);
+            joined += v.substr(at, end - at);
+        }
+        EXPECT_NE(joined.find("Read" + url + " for more."), std::string::npos) << columns << "\n" << v;
+        std::string kept;  // the kept line's pieces, each under its indent
+        for (std::size_t at = 0; at < url.size(); at += width - 2) kept += "  " + url.substr(at, width - 2);
+        EXPECT_NE(joined.find(kept), std::string::npos) << columns << "\n" << v;
+    }
+}
+
+TEST(Builder, RefusalsQuoteAtMostSixtyCharactersOfTheText) {
+    EXPECT_EQ(builder::Quoted("short"), "\"short\"");
+    EXPECT_EQ(builder::Quoted(std::string(60, 'q')), "\"" + std::string(60, 'q') + "\"");
+    EXPECT_EQ(builder::Quoted(std::string(61, 'q')), "\"" + std::string(60, 'q') + "\"...");
+    EXPECT_EQ(builder::Quoted("caf\x82 \xC4\xC4"), "\"caf\u00E9 \u2500\u2500\"");  // code page 437 shown as UTF-8
+    const std::string heading = "A" + std::string(200, 'b') + "Z";
+    const std::string quote = "\"A" + std::string(59, 'b') + "\"...";
+    const struct Case {
+        std::string source, ending;
+    } cases[] = {
+        {"# T\n### " + heading + "\n", quote},
+        {"# T\n### A\n" + heading + "~\n", quote},
+        {"# T\n## " + heading + "\n### A\n", quote},
+        {"# T..." + heading + "\n### A\n", "\"T...A" + std::string(55, 'b') + "\"..."},
+    };
+    for (const Case& c : cases) {
+        try {
+            builder::Assemble(builder::ParseSource(c.source), {});
+            ADD_FAILURE() << c.source << ": not refused";
+        } catch (const builder::BuildError& e) {
+            EXPECT_TRUE(e.problem.ends_with(c.ending)) << e.problem;
+        }
+    }
 }
 
 std::string ManyTopics(int n, const std::string& text = "x") {
@@ -286,8 +355,8 @@ TEST(Builder, BadSourcesAreRefusedWithTheirLineAndProblem) {
         {"text before any topic", "# T\nstray text\n### A\n", 0, 2, "topic without heading"},
         {"text under a group", "# T\n## G\nstray\n### A\n", 0, 3, "topic without heading"},
         {"an empty topic heading", "# T\n### A\n###\nx\n", 0, 3, "a topic without heading text"},
-        {"a word wider than the text", "# T\n### A\nsome " + longWord + "\n", 0, 3, "cannot be wrapped"},
-        {"a kept line with a long word", "# T\n### A\n  " + longWord + "\n", 0, 3, "cannot be wrapped"},
+        {"a kept line indented past the text", "# T\n### A\n" + std::string(40, ' ') + "x\n", 0, 3,
+         "an indent of 40 blanks leaves no room for text in lines of 40: \"x\""},
         {"a long highlighted line", "# T\n### A\n" + longWord + "~\n", 0, 3, "cannot be wrapped"},
         {"a heading wider than the text", "# T\n### " + longWord + "\n", 0, 2, "cannot be wrapped"},
         {"a one-word heading too wide for the contents", "# T\n### " + std::string(37, 'h') + "\n", 0, 2,

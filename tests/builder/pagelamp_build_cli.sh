@@ -12,7 +12,7 @@ status() { set +e; "$@" >out 2>err; echo $? >rc; set -e; cat rc; }
 files() { ls -A "$1" | tr '\n' ' '; }
 
 printf '# Doc\n\n### First\nSome text.\n\n### Second\nMore text.\n' > good.txt
-printf '# Doc\n### First\nfine\n  %s\n' "$(printf 'w%.0s' $(seq 50))" > bad.txt
+printf '# Doc\n### First\nfine\n%s~\n' "$(printf 'w%.0s' $(seq 70))" > bad.txt
 
 # Usage: --help and --version succeed; a bad command line is status 2.
 [ "$(status "$bin" --help)" = 0 ] && grep -q '^Usage: pagelamp-build' out || fail "--help"
@@ -34,7 +34,9 @@ cp -r out1 keep
 # A refusal: file, line and problem on standard error, status 1, nothing written.
 mkdir out2
 [ "$(status "$bin" bad.txt out2/DOC)" = 1 ] || fail "bad source not refused"
-grep -q '^bad.txt:4: a word of 50 characters cannot be wrapped' err || fail "refusal message: $(cat err)"
+# The offending text is quoted, 60 characters of it.
+[ "$(cat err)" = "bad.txt:4: a highlighted line of 70 characters cannot be wrapped into lines of 40: \"$(printf 'w%.0s' $(seq 60))\"..." ] ||
+  fail "refusal message: $(cat err)"
 [ -z "$(files out2)" ] || fail "a refused build left: $(files out2)"
 # ... and an earlier document of the same name stays as it was.
 [ "$(status "$bin" bad.txt out1/DOC)" = 1 ] || fail "bad source over a document"
