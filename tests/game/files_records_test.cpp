@@ -614,4 +614,23 @@ TEST(SaveCommand, SaveAndReadThroughTheGameKeys) {
     EXPECT_NE(dumps.find(k80 ? "PUZZLE  ->   1   of  1" : "PUZZLE  1  of  1", second), std::string::npos);
 }
 
+// SAVE ends the puzzle being solved: compose mode comes back empty, and the file
+// keeps the puzzle as it was set, not the player's letters, hint or time.
+TEST(SaveCommand, EndsThePuzzleInProgressAndKeepsItAsSet) {
+    TempDir dir;
+    auto h = gametest::Play(
+        "key F4\ntype quill\nkey Enter\ntype y\nkey Enter\ntype me\nkey Enter\n"
+        "type hello world\nkey F3\nwait 5\ntype q\nkey Right F1 F6\ntype KEPT\nkey Enter\n");
+    EXPECT_NE(gametest::Row(*h, 3).find("ENTER MESSAGE OR CRYPTOGRAM"), std::string::npos) << gametest::Row(*h, 3);
+    for (int row = 5; row <= 15; ++row) EXPECT_EQ(gametest::Row(*h, row), std::string(game::W, ' ')) << row;
+    const Bytes file = ReadBytes("QUILL");
+    ASSERT_EQ(file.size(), 2u * game::kRecordLength);
+    const game::Record saved = RecordAt(file, 2);
+    EXPECT_EQ(game::GetText(saved, game::kPuzzleLines[0]), std::string("HELLO WORLD").append(69, ' '));
+    EXPECT_EQ(game::GetInt(saved, game::kKeyKnownField), -1);
+    EXPECT_EQ(game::GetText(saved, game::kTitleField).substr(0, 5), "KEPT ");
+    for (const auto field : {game::kSolveCountField, game::kTotalTimeField, game::kBestTimeField})
+        EXPECT_EQ(game::GetText(saved, field), std::string(4, '\0'));
+}
+
 }  // namespace
