@@ -95,4 +95,16 @@ TEST(Quotes, EveryPuzzleFitsBothEditionsAndDifficultyRises) {
     }
 }
 
+// The source stays plain ASCII: the tool would quietly turn a typographic quote
+// or dash into its ASCII form, so the text built would differ from the one written.
+TEST(Quotes, SourceIsPlainAscii) {
+    std::ifstream in(QR_SOURCE_DIR "/data/quotes.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    int line = 1;
+    for (char c; in.get(c);) {
+        EXPECT_LT(static_cast<unsigned char>(c), 128) << "line " << line;
+        if (c == '\n') ++line;
+    }
+}
+
 }  // namespace
