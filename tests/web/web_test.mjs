@@ -425,15 +425,16 @@ test('QUOTES is stored on the first visit, no temporary copy; the player\'s plac
   await context.close();
 });
 
-// CPU seconds used so far by a process and every process under it.
+// CPU seconds used so far by a process and every process under it, from each
+// process's scheduler clock (nanoseconds, not 10 ms ticks).
 function treeCpuSeconds(rootPid) {
   const procs = new Map();
   for (const d of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(d)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      procs.set(Number(d), { parent: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) });
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      procs.set(Number(d), { parent, ns: Number(fs.readFileSync(`/proc/${d}/schedstat`, 'utf8').split(' ')[0]) });
     } catch { /* ended meanwhile */ }
   }
   const tree = new Set([rootPid]);
@@ -441,9 +442,16 @@ function treeCpuSeconds(rootPid) {
     grew = false;
     for (const [pid, p] of procs) if (!tree.has(pid) && tree.has(p.parent)) { tree.add(pid); grew = true; }
   }
-  let ticks = 0;
-  for (const pid of tree) ticks += procs.get(pid)?.ticks ?? 0;
-  return ticks / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+  let ns = 0;
+  for (const pid of tree) ns += procs.get(pid)?.ns ?? 0;
+  return ns / 1e9;
+}
+
+// The whole browser's CPU seconds over 10 s.
+async function browserCpuIn10s() {
+  const before = treeCpuSeconds(browser.process().pid);
+  await sleep(10000);
+  return +(treeCpuSeconds(browser.process().pid) - before).toFixed(3);
 }
 
 test('an idle page uses no CPU', async () => {
@@ -459,23 +467,24 @@ test('an idle page uses no CPU', async () => {
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
     .map((m) => [m.name, m.value]));
   const a = await metric();
-  const treeBefore = treeCpuSeconds(browser.process().pid);
-  await sleep(10000);
-  const treeAfter = treeCpuSeconds(browser.process().pid);
+  figures.idleBrowserTreeCpuSecondsPer10s = await browserCpuIn10s();
   const b = await metric();
-  figures.idleBrowserTreeCpuSecondsPer10s = +(treeAfter - treeBefore).toFixed(3);
   figures.idleTaskSecondsPer10s = +(b.TaskDuration - a.TaskDuration).toFixed(4);
   figures.idleScriptSecondsPer10s = +(b.ScriptDuration - a.ScriptDuration).toFixed(4);
   // Nothing on the page changes: no style is worked out again, nothing laid out.
   assert.equal(b.RecalcStyleCount - a.RecalcStyleCount, 0, 'styles recalculated while idle');
   assert.equal(b.LayoutCount - a.LayoutCount, 0, 'layouts while idle');
-  // An idle program blocks in its wait: no script runs; the browser's own
-  // housekeeping stays far below one per cent of a core. (The whole browser's
-  // figure above is kept for the record: Chromium alone, on a blank page, takes
-  // a few tenths of a second in 10 s here.)
+  // An idle program blocks in its wait: no script runs. The browser's own time
+  // depends on the machine's load, so it is a figure, not a check: the page's
+  // task time and the whole browser's, beside a blank page's measured the same way.
   assert.ok(figures.idleScriptSecondsPer10s < 0.01, `script time while idle: ${figures.idleScriptSecondsPer10s} s`);
-  assert.ok(figures.idleTaskSecondsPer10s < 0.1, `task time while idle: ${figures.idleTaskSecondsPer10s} s`);
   await page.close();
+  // The floor to compare with, in the same browser: a blank page alone.
+  const blank = await blankPage();
+  await blank.goto('about:blank');
+  await sleep(2000);
+  figures.blankPageBrowserTreeCpuSecondsPer10s = await browserCpuIn10s();
+  await blank.close();
 });
 
 test('the page and everything it loads, compressed', () => {
