@@ -20,10 +20,12 @@ std::string ProgramDirectory() {
     return exe.substr(0, exe.find_last_of('/'));
 }
 
+#if defined(QR_BUILD_DIR) && defined(QR_SOURCE_DATA_DIR)
 bool IsInside(std::string_view path, std::string_view dir) {
     return !dir.empty() && path.substr(0, dir.size()) == dir &&
            (path.size() == dir.size() || path[dir.size()] == '/');
 }
+#endif
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
@@ -41,7 +43,7 @@ std::vector<std::string> DataDirectories() {
     const std::string self = ProgramDirectory();
     if (self.empty()) return dirs;
     // bin/ and games/ both sit one level below the prefix.
-    dirs.push_back(self.substr(0, self.find_last_of('/')) + "/share/quillriddle");
+    dirs.push_back(self.substr(0, self.find_last_of('/')) + "/" QR_DATA_DIR);
 #if defined(QR_BUILD_DIR) && defined(QR_SOURCE_DATA_DIR)
     // Data made during the build (the puzzle collection, the manual) lands in the
     // build tree's data/; what is kept as it is stays in the source tree's.

@@ -10,9 +10,11 @@
 namespace platform {
 
 // The directories looked in, in order: the current directory; the installed
-// data directory beside the program (PREFIX/share/quillriddle for a program in
-// PREFIX/bin or PREFIX/games); when the program runs from its own build tree,
-// the build tree's data/ (data made by the build), then the source tree's data/.
+// data directory beside the program (PREFIX/share/quillriddle, or in the Debian
+// layout PREFIX/share/games/quillriddle, for a program in PREFIX/bin or
+// PREFIX/games); when the program runs from its own build tree (not one built to
+// be packaged), the build tree's data/ (data made by the build), then the source
+// tree's data/.
 std::vector<std::string> DataDirectories();
 
 // In a web page the shipped data is packaged at this path of its file system.

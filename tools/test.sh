@@ -9,13 +9,19 @@ jobs=$(nproc)
 
 need=()
 for pkg in cmake g++ clang tmux pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-tidy libvterm-dev cups cups-bsd \
-    dpkg-dev fakeroot lintian man-db groff-base python3 emscripten chromium fonts-dejavu-core; do
+    dpkg-dev fakeroot lintian man-db groff-base mandoc python3 emscripten chromium fonts-dejavu-core; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   if [ "$(id -u)" = 0 ]; then apt-get update -qq && apt-get install -y -qq "${need[@]}"
   else sudo apt-get update -qq && sudo apt-get install -y -qq "${need[@]}"; fi
+fi
+# hardening-check comes with devscripts, whose many recommendations it does not need.
+if ! dpkg -s devscripts >/dev/null 2>&1; then
+  echo "installing: devscripts"
+  if [ "$(id -u)" = 0 ]; then apt-get update -qq && apt-get install -y -qq --no-install-recommends devscripts
+  else sudo apt-get update -qq && sudo apt-get install -y -qq --no-install-recommends devscripts; fi
 fi
 
 run_suite() {  # build dir, extra cmake flags...

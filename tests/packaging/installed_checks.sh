@@ -1,23 +1,34 @@
 # Checks of an installed tree, shared by the install and package tests.
-# Source it after tests/lib/helpers.sh, then: check_installed PREFIX GAMES-DIR VERSION "GAMES" "TOOLS" [MAN-PREFIX]
-# (GAMES-DIR is bin or games, below PREFIX; GAMES and TOOLS are program names;
-# the manual pages are looked for below MAN-PREFIX, by default PREFIX, since a
-# system may keep dpkg from installing manual pages at all).
+# Source it after tests/lib/helpers.sh, then:
+#   check_installed PREFIX GAMES-DIR DATA-DIR VERSION "GAMES" "TOOLS" [MAN-PREFIX]
+# (GAMES-DIR, bin or games, and DATA-DIR, where the shipped data is, are below
+# PREFIX; GAMES and TOOLS are program names; the manual pages are looked for
+# below MAN-PREFIX, by default PREFIX, since a system may keep dpkg from
+# installing manual pages at all).
 
 # A command that fails where no check expected it says so too.
 set -E
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
-# The roff source of a manual page must render without warnings and describe
-# every command and option that the program's --help lists (and the --help of
-# each of its commands).
+# The sections every manual page has, for a newcomer and for a packager.
+manual_sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" "SEE ALSO" BUGS)
+
+# The roff source of a manual page must render without warnings, pass mandoc's
+# lint, have every section above and describe every command and option that the
+# program's --help lists (and the --help of each of its commands).
 check_manual() {  # PROGRAM PAGE
-    local program=$1 page=$2 warnings source help command option
+    local program=$1 page=$2 warnings source help command option section
     [ -f "$page" ] || fail "no manual page $page"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
         fail "man cannot show $page"
     [ -z "$warnings" ] || fail "$page: $warnings"
     source=$(zcat "$page")
+    warnings=$(mandoc -Tlint <<<"$source" 2>&1 || true)
+    [ -z "$warnings" ] || fail "$page: mandoc -Tlint: $warnings"
+    for section in "${manual_sections[@]}"; do
+        grep -qxF ".SH $section" <<<"$source" || grep -qxF ".SH \"$section\"" <<<"$source" ||
+            fail "$page has no section $section"
+    done
     help=$("$program" --help)
     for command in $(awk '/^Commands:/ {on = 1; next} on && /^  [a-z]/ {print $1} /^$/ {on = 0}' <<<"$help"); do
         # An item of its own: a .TP paragraph headed by the command.
@@ -34,7 +45,7 @@ check_program() {  # PREFIX DIR NAME SECTION VERSION MAN-PREFIX
     local program=$1/$2/$3 version
     [ -x "$program" ] || fail "$3 is not installed in $1/$2"
     version=$("$program" --version) || fail "$3 --version failed"
-    [ "$version" = "$3 $5" ] || fail "$3 --version says '$version', expected '$3 $5'"
+    [ "${version%%$'\n'*}" = "$3 $5" ] || fail "$3 --version says '$version', expected '$3 $5' first"
     check_manual "$program" "$6/share/man/man$4/$3.$4.gz"
 }
 
@@ -53,14 +64,14 @@ last_row() { awk -v r="$2" '/^screen / {n = 0; next} {n++} n == r {row = $0} END
 
 # The programs run from the installed tree, in a directory of their own, with
 # a home of their own: only the installed data can be found.
-check_runs() {  # PREFIX GAMES-DIR
-    local prefix=$1 games=$1/$2 data=$1/share/quillriddle work out status title play
+check_runs() {  # PREFIX GAMES-DIR DATA-DIR
+    local prefix=$1 games=$1/$2 data=$1/$3 work out status title play
     work=$(mktemp -d "$checks_tmp/run-XXXXXX")
     cd "$work"
     export HOME=$work/home XDG_DATA_HOME=
     mkdir "$HOME"
     play=$HOME/.local/share/quillriddle
-    "$prefix/bin/quillriddle-puzzles" list "$data/QUOTES" >"$work/list" || fail "quillriddle-puzzles list failed"
+    "$games/quillriddle-puzzles" list "$data/QUOTES" >"$work/list" || fail "quillriddle-puzzles list failed"
     title=$(awk '$1 == 1 && !t {t = substr($0, 8, 30); sub(/ +$/, "", t); print t}' "$work/list")
     [ -n "$title" ] || fail "quillriddle-puzzles lists no puzzle 1 in the installed QUOTES"
     for game in quillriddle quillriddle40; do
@@ -100,15 +111,57 @@ check_runs() {  # PREFIX GAMES-DIR
             fail "pagelamp $2: the first topic shows '$(last_row "$work/dump" 1)'"
     done
     status=0
-    out=$(printf 'key Esc\n' | "$prefix/bin/pagelamp" --headless - 2>&1) || status=$?
+    out=$(printf 'key Esc\n' | "$prefix/bin/pagelamp" --headless - NOPE 2>&1) || status=$?
     [ "$status" = 1 ] && grep -q ".CON file not found or not specified." <<<"$out" ||
-        fail "pagelamp without a document: status $status, output: $out"
+        fail "pagelamp with a missing document: status $status, output: $out"
     cd - >/dev/null
 }
 
-check_installed() {  # PREFIX GAMES-DIR VERSION "GAMES" "TOOLS" [MAN-PREFIX]
-    local prefix=$1 gamesdir=$2 version=$3 man=${6:-$1} name
-    for name in $4; do check_program "$prefix" "$gamesdir" "$name" 6 "$version" "$man"; done
-    for name in $5; do check_program "$prefix" bin "$name" 1 "$version" "$man"; done
-    check_runs "$prefix" "$gamesdir"
+# The source example in pagelamp-build(1) builds, and the viewer shows its topics.
+check_manual_example() {  # PREFIX MAN-PREFIX
+    local work topics
+    work=$(mktemp -d "$checks_tmp/example-XXXXXX")
+    zcat "$2/share/man/man1/pagelamp-build.1.gz" |
+        awk '/^For example:/ {on = 1; next} on && /^\.nf/ {p = 1; next} p && /^\.fi/ {exit} p' |
+        sed 's/\\-/-/g' >"$work/source.txt"
+    [ -s "$work/source.txt" ] || fail "pagelamp-build(1) shows no source example"
+    "$1/bin/pagelamp-build" "$work/source.txt" "$work/EXAMPLE" || fail "the example of pagelamp-build(1) does not build"
+    topics=$(printf 'dump\n' | "$1/bin/pagelamp" --headless - "$work/EXAMPLE" | sed -n 2,25p | tr -s ' ')
+    for topic in Spring Sowing Pests; do
+        grep -q "$topic" <<<"$topics" || fail "the example document does not list $topic: $topics"
+    done
+}
+
+# Each of the games' menu entries names an icon that is installed, drawn at the
+# size its directory names.
+check_icons() {  # PREFIX
+    local entry icon png size width height found entries=0
+    for entry in "$1"/share/applications/quillriddle*.desktop; do
+        [ -f "$entry" ] || fail "no menu entry in $1/share/applications"
+        entries=$((entries + 1))
+        icon=$(sed -n 's/^Icon=//p' "$entry")
+        [ -n "$icon" ] || fail "$entry names no icon"
+        [ -f "$1/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
+        found=0
+        for png in "$1"/share/icons/hicolor/*x*/apps/"$icon".png; do
+            [ -f "$png" ] || continue
+            size=${png#"$1/share/icons/hicolor/"}; size=${size%%/*}
+            # The PNG header's width and height, big-endian at bytes 16 and 20.
+            width=$(od -An -tu1 -j16 -N4 "$png" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}')
+            height=$(od -An -tu1 -j20 -N4 "$png" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}')
+            [ "${width}x$height" = "$size" ] || fail "$png is ${width}x$height"
+            found=$((found + 1))
+        done
+        [ "$found" -gt 0 ] || fail "no PNG icon $icon"
+    done
+    [ "$entries" = 2 ] || fail "$entries menu entries, expected one for each Edition"
+}
+
+check_installed() {  # PREFIX GAMES-DIR DATA-DIR VERSION "GAMES" "TOOLS" [MAN-PREFIX]
+    local prefix=$1 gamesdir=$2 datadir=$3 version=$4 man=${7:-$1} name
+    for name in $5; do check_program "$prefix" "$gamesdir" "$name" 6 "$version" "$man"; done
+    for name in $6; do check_program "$prefix" bin "$name" 1 "$version" "$man"; done
+    check_manual_example "$prefix" "$man"
+    check_icons "$prefix"
+    check_runs "$prefix" "$gamesdir" "$datadir"
 }
