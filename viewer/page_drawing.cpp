@@ -30,12 +30,16 @@ void FillTo(Viewer& v, Pen& pen, int lastCol, std::uint8_t ch) {
     for (; pen.col <= lastCol; ++pen.col) PutCell(v, pen.row, pen.col, ch, pen.attr);
 }
 
-// The text before a heading mark, back to the line's start, turns to the topic colour.
+bool InFound(const PageText& page, std::int64_t pos) { return pos >= page.foundFrom && pos < page.foundTo; }
+
+// The text before a heading mark, back to the line's start, turns to the topic colour;
+// found text in a heading stays as found.
 void RecolourHeading(Viewer& v, const Pen& pen, const PageText& page, std::int64_t mark) {
     const std::uint8_t topic = TopicAttribute(v.colours);
     int col = pen.col - 1;
     for (std::int64_t i = mark - 1; i >= 0 && page.bytes[std::size_t(i)] != kLf && col >= pen.firstCol;
          --i, --col) {
+        if (InFound(page, i)) continue;
         platform::Cell cell = GetCell(v, pen.row, col);
         PutCell(v, pen.row, col, cell.ch, topic);
     }
@@ -101,6 +105,7 @@ void EndOfText(Viewer& v, Pen& pen, ScreenKind kind, bool limitIsEnd) {
 std::int64_t DrawPage(Viewer& v, const PageText& page, ScreenKind kind, std::string_view legend) {
     const bool list = kind == ScreenKind::TopicList;
     const std::uint8_t textAttr = TextAttribute(v.colours), topicAttr = TopicAttribute(v.colours);
+    const std::uint8_t foundAttr = FoundAttribute(v.colours);
     const std::int64_t limit = std::clamp<std::int64_t>(page.limit, 0, std::int64_t(page.bytes.size()));
     if (v.endReached == EndState::Backing) v.endReached = EndState::Yes;
 
@@ -110,7 +115,8 @@ std::int64_t DrawPage(Viewer& v, const PageText& page, ScreenKind kind, std::str
     Pen pen;
     pen.firstCol = list ? v.layout.listFirstCol : v.layout.textFirstCol;
     pen.col = pen.firstCol;
-    pen.rowsLeft = list ? kListRows : kTextRows;
+    pen.row = 1 + page.rowsAbove;
+    pen.rowsLeft = (list ? kListRows : kTextRows) - page.rowsAbove;
     pen.attr = textAttr;
     bool full = false;
     while (!full && pos < limit) {
@@ -118,6 +124,8 @@ std::int64_t DrawPage(Viewer& v, const PageText& page, ScreenKind kind, std::str
         if (list) {
             pen.attr = InSelectedTopic(v, pos) ? topicAttr : textAttr;
             if (v.list.hasTopic && pos == std::int64_t(v.list.topicStart)) MovePointer(v, pen.row);
+        } else {
+            pen.attr = InFound(page, pos) ? foundAttr : textAttr;
         }
         switch (b) {
             case kCr:
@@ -155,6 +163,15 @@ std::int64_t DrawPage(Viewer& v, const PageText& page, ScreenKind kind, std::str
         EndOfText(v, pen, kind, page.limitIsEnd);
     FinishRows(v, kind, legend);
     return pos;
+}
+
+void DrawKeptHeading(Viewer& v, std::string_view heading) {
+    Pen pen;
+    pen.firstCol = pen.col = v.layout.textFirstCol;
+    pen.attr = TopicAttribute(v.colours);
+    for (const char c : heading) Draw(v, pen, std::uint8_t(c));
+    pen.attr = TextAttribute(v.colours);
+    FillTo(v, pen, v.layout.lastCol, ' ');
 }
 
 }  // namespace viewer

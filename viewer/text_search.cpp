@@ -13,7 +13,7 @@
 namespace viewer {
 namespace {
 
-constexpr std::uint8_t kLf = 10, kEsc = 27, kEnter = 13, kBackspace = 8;
+constexpr std::uint8_t kLf = 10, kCr = 13, kEsc = 27, kEnter = 13, kBackspace = 8, kHeadingMark = '~';
 // The field and the miss message cover exactly the legend.
 constexpr std::size_t kRowWidth = kLegendText.size();
 // A volume may be far larger than a page: the search looks at the keyboard every so
@@ -78,6 +78,49 @@ SearchOutcome FindInVolume(Viewer& v, std::int64_t from, std::int64_t lineStart,
     }
 }
 
+// The heading line of the topic a hit lies in: the line of the last heading mark at
+// or before the end of the hit's line.
+struct TopicHeading {
+    std::int64_t lineStart;  // in the volume
+    std::string text;        // before the mark, as much as a row shows
+};
+
+std::optional<TopicHeading> HeadingOf(Viewer& v, const SearchHit& hit) {
+    LoadWindow(v, hit.lineStart);
+    const std::int64_t lineEnd = ScanForward(v, hit.offset - hit.lineStart, kCr);
+    const BackwardHit mark = ScanBackward(v, lineEnd, kHeadingMark);
+    if (!mark.found) return std::nullopt;
+    const std::int64_t markOffset = v.window.start + mark.pos;
+    // LineStart may load an earlier window: offsets are taken from the window it leaves.
+    const std::int64_t inWindow = LineStart(v, mark.pos);
+    const std::int64_t start = v.window.start + inWindow;
+    const auto rowWidth = std::int64_t(v.layout.lastCol - v.layout.textFirstCol + 1);
+    std::vector<std::uint8_t> text(std::size_t(std::min(markOffset - start, rowWidth)));
+    text.resize(ReadBlock(v, start, text));
+    return TopicHeading{start, std::string(text.begin(), text.end())};
+}
+
+// Shows the page of a hit with the heading of its topic in view: from the heading
+// line when the hit's line is then on the page, else from the hit's line with the
+// heading kept on row 1.
+void ShowHit(Viewer& v, const SearchHit& hit) {
+    SearchState& s = v.search;
+    const std::optional<TopicHeading> heading = HeadingOf(v, hit);
+    s.hitShown = true;
+    s.hit = {hit.letter, std::uint32_t(hit.offset)};
+    s.hitLineStart = hit.lineStart;
+    s.headingKept = false;
+    if (heading) {
+        s.shownTop = {hit.letter, std::uint32_t(heading->lineStart)};
+        ShowTextFrom(v, heading->lineStart);
+        if (hit.lineStart < v.window.start + v.text.pageEnd) return;
+        s.headingKept = true;
+        s.heading = heading->text;
+    }
+    s.shownTop = {hit.letter, std::uint32_t(hit.lineStart)};
+    ShowTextFrom(v, hit.lineStart);
+}
+
 }  // namespace
 
 std::optional<std::string> AskSearchText(Viewer& v) {
@@ -139,12 +182,7 @@ bool SearchFromView(Viewer& v, SearchKey key) {
     }
     const SearchOutcome found = FindText(v, from, lineStart, s.needle);
     if (found.end == SearchEnd::Found) {
-        const SearchHit& h = found.hit;
-        ShowTextFrom(v, h.lineStart);
-        s.hitShown = true;
-        s.shownTop = {h.letter, std::uint32_t(h.lineStart)};
-        s.hit = {h.letter, std::uint32_t(h.offset)};
-        s.hitLineStart = h.lineStart;
+        ShowHit(v, found.hit);
         return true;
     }
     // The window still holds the page shown before; its volume must be the open one.

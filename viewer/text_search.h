@@ -37,9 +37,11 @@ SearchOutcome FindText(Viewer& v, std::int64_t from, std::int64_t fromLineStart,
 
 enum class SearchKey { Ask, Again };
 // "/" or Ctrl+F (Ask) and "n" (Again) in the text view. The search starts on the first
-// row, or just after the hit shown there; the hit's line becomes the first row, and a
-// miss says so on row 25 with a beep. False when the view's own volume could not be
-// had back: the text view then ends.
+// row, or just after the hit shown there. A hit is shown highlighted with its topic's
+// heading in view: the page starts at the heading line when the hit's line is then on
+// it, else at the hit's line with the heading kept on row 1. A miss says so on row 25
+// with a beep. False when the view's own volume could not be had back: the text view
+// then ends.
 bool SearchFromView(Viewer& v, SearchKey key);
 
 // Puts the legend back on row 25 if the field or a miss covers it.

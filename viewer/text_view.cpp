@@ -24,6 +24,17 @@ constexpr char kFind = '/', kCtrlF = 6, kFindAgain = 'n';
 void DrawText(Viewer& v) {
     const TextWindow& w = v.window;
     PageText page{w.bytes, v.text.topLine, w.length, w.holdsEnd};
+    // The text a search found stays highlighted wherever the page shows it; the
+    // page the search showed keeps its topic's heading on row 1 when it begins below it.
+    const SearchState& s = v.search;
+    if (s.hitShown && s.hit.letter == v.volume.openLetter) {
+        page.foundFrom = std::int64_t(s.hit.offset) - w.start;
+        page.foundTo = page.foundFrom + std::int64_t(s.needle.size());
+        if (s.headingKept && s.shownTop == DocumentPosition{s.hit.letter, std::uint32_t(w.start + v.text.topLine)}) {
+            DrawKeptHeading(v, s.heading);
+            page.rowsAbove = 1;
+        }
+    }
     v.text.pageEnd = DrawPage(v, page, ScreenKind::Text, kLegendText);
 }
 

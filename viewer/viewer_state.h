@@ -42,6 +42,14 @@ struct Colours {
 
 inline std::uint8_t TextAttribute(const Colours& c) { return std::uint8_t(c.background * 16 + c.text); }
 inline std::uint8_t TopicAttribute(const Colours& c) { return std::uint8_t(c.background * 16 + c.topic); }
+// Text that a search found: black on a background of the text colour, as reverse
+// video reads (a monochrome display shows black on white as reverse), never on the
+// page's own background nor black on black, whatever the colour keys chose.
+inline std::uint8_t FoundAttribute(const Colours& c) {
+    for (const int back : {c.text & 7, c.topic & 7, 7})
+        if (back != 0 && back != c.background) return std::uint8_t(back * 16);
+    return 3 * 16;  // the page is white (7) and so are both colours: black on cyan
+}
 
 // A place in the document: volume letter first, then the byte offset.
 struct DocumentPosition {
@@ -104,10 +112,13 @@ struct PrintMarks {
 // Finding text in the text view.
 struct SearchState {
     std::string needle;             // the text last asked for
-    bool hitShown = false;          // the last hit's line is still the first row
-    DocumentPosition shownTop;      // that first row's place
+    bool hitShown = false;          // a hit of the needle was shown: it is highlighted on any page
+    DocumentPosition shownTop;      // the first row of the page that showed it
     DocumentPosition hit;           // where the last hit begins
     std::int64_t hitLineStart = 0;  // the start of the line holding it
+    // Row 1 keeps the heading of the hit's topic when it lies before the page.
+    bool headingKept = false;
+    std::string heading;  // that heading's text, as much as a row shows
     bool legendCovered = false;     // row 25 holds the field or a miss
 };
 

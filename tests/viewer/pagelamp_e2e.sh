@@ -65,7 +65,9 @@ wait_for "Find: ORDINARY english"
 key Enter
 wait_for "Insert Diskette B"
 key Enter
-wait_row 1 "                    ordinary English text, in per cent."
+# The hit with its topic's heading above it on the page.
+wait_row 4 "                    ordinary English text, in per cent."
+wait_row 1 "                    Letter frequencies"
 key n
 wait_for "Not found: ORDINARY english"
 key Escape

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_colours.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/text_search.h"
 #include "viewer/viewer_program.h"
@@ -103,12 +104,16 @@ TEST(Search, FindsFromThePageOnAcrossWindowLoadsAndNFindsTheNextHit) {
     std::vector<Dump> d = ParseDumps(r.dumps);
     ASSERT_EQ(d.size(), 6u);
     EXPECT_EQ(d[0].rows[24], std::string(20, ' ') + "Find: LINE 12" + std::string(47, ' '));
-    EXPECT_EQ(Band(d[1], 1), "line 12............");
-    EXPECT_EQ(Band(d[1], 2), "line 13.............");
+    // Line 12 is on the topic's first page: the page starts at the heading.
+    EXPECT_EQ(Band(d[1], 1), "Only");
+    EXPECT_EQ(Band(d[1], 13), "line 12............");
+    EXPECT_EQ(Band(d[1], 14), "line 13.............");
     EXPECT_EQ(Band(d[1], 25), kLegend);
-    EXPECT_EQ(Band(d[2], 1), "line 120" + std::string(120 % 23, '.'));
-    EXPECT_EQ(Band(d[3], 1), "line 121" + std::string(121 % 23, '.'));
-    EXPECT_EQ(Band(d[4], 1), "line 2999" + std::string(2999 % 23, '.'));
+    // Further on, the hit's line comes under the heading kept on row 1.
+    EXPECT_EQ(Band(d[2], 1), "Only");
+    EXPECT_EQ(Band(d[2], 2), "line 120" + std::string(120 % 23, '.'));
+    EXPECT_EQ(Band(d[3], 2), "line 121" + std::string(121 % 23, '.'));
+    EXPECT_EQ(Band(d[4], 2), "line 2999" + std::string(2999 % 23, '.'));
     EXPECT_EQ(Band(d[5], 1), "line 2998" + std::string(2998 % 23, '.')) << "the view reads on from there";
     EXPECT_EQ(r.tones, "800 4\n") << "the page of line 2999 shows the end of the text";
 }
@@ -125,8 +130,8 @@ TEST(Search, TheFieldEditsAndEscCancels) {
     EXPECT_EQ(Band(d[1], 1), "Only") << "Esc: nothing moved";
     EXPECT_EQ(Band(d[1], 25), kLegend);
     EXPECT_EQ(Band(d[2], 1), "Only") << "an empty field with nothing asked before does nothing";
-    EXPECT_EQ(Band(d[3], 1), "line 7.......");
-    EXPECT_EQ(Band(d[4], 1), "line 70" + std::string(70 % 23, '.')) << "an empty field asks again";
+    EXPECT_EQ(Band(d[3], 8), "line 7.......");
+    EXPECT_EQ(Band(d[4], 2), "line 70" + std::string(70 % 23, '.')) << "an empty field asks again";
 }
 
 // DOC over three volumes: One and Two on A, Three on B, Four on C.
@@ -164,11 +169,14 @@ TEST(Search, GoesOnThroughTheFollowingVolumesAskingForEachDiskette) {
     ASSERT_EQ(d.size(), 5u);
     EXPECT_TRUE(Shows(d[0], "Insert Diskette B"));
     EXPECT_TRUE(Shows(d[1], "Insert Diskette C"));
-    EXPECT_EQ(Band(d[2], 1), "then the treasure");
-    EXPECT_EQ(Band(d[2], 2), "and the end");
+    EXPECT_EQ(Band(d[2], 1), "Four");
+    EXPECT_EQ(Band(d[2], 3), "then the treasure");
+    EXPECT_EQ(Band(d[2], 4), "and the end");
     EXPECT_EQ(Band(d[3], 1), "Four") << "the view reads volume C";
-    // "n" with the view moved: from its first row, which finds the same line again.
-    EXPECT_EQ(Band(d[4], 1), "then the treasure");
+    // "n" goes on after the hit, not from the first row above it: volume C, the last,
+    // holds no other treasure.
+    EXPECT_EQ(Band(d[4], 25), "Not found: Treasure");
+    EXPECT_EQ(Band(d[4], 3), "then the treasure");
 }
 
 TEST(Search, AMissSaysSoWithABeepAndLeavesThePageWhereItWas) {
@@ -233,6 +241,127 @@ TEST(Search, EscWhileALongVolumeIsReadStopsTheSearchQuietlyAndOtherKeysAreDroppe
     RunResult broken = RunPagelamp({path}, "key Enter\ntype /\ntype zebra\nkey Enter\nkey code:3\n");
     EXPECT_EQ(broken.status, kBreakStatus);
     EXPECT_EQ(broken.tones, "") << "broken off before the miss";
+}
+
+}  // namespace
+
+namespace {
+
+// The attribute of a dumped cell.
+std::uint8_t AttrAt(const Dump& d, int row, int col) {
+    return std::uint8_t(std::stoi(d.attrs[std::size_t(row - 1)].substr(std::size_t(2 * (col - 1)), 2), nullptr, 16));
+}
+
+// A title before any heading, a short topic, and a long one whose heading holds a word
+// to find; lines "beta 1" to "beta 80" with "the needle here" after "beta 40".
+struct HeadingsDoc {
+    TempDir dir;
+    std::string path = (dir.path() / "DOC").string();
+    HeadingsDoc() {
+        VolumeBuilder a;
+        a.text = Lines({"A Title", ""});
+        std::vector<std::string> alpha, beta;
+        for (int i = 1; i <= 30; ++i) alpha.push_back("alpha " + std::to_string(i));
+        for (int i = 1; i <= 80; ++i) {
+            beta.push_back("beta " + std::to_string(i));
+            if (i == 40) beta.emplace_back("the needle here");
+        }
+        a.Topic("Alpha", alpha);
+        a.Topic("Beta with keyword", beta);
+        dir.Write("DOC.CON", Lines({"Alpha ..... 1", "Beta ...... 2"}) + "\x1a");
+        dir.Write("DOC.LUT", LookupBytes('A', a.offsets[0]) + LookupBytes('A', a.offsets[1]));
+        dir.Write("DOC.DCA", a.File());
+    }
+};
+
+// From the start of the volume (PgUp from the first topic), a search for `needle`.
+std::string SearchFromTheStart(const std::string& needle) { return "key Enter\ntype 9\ntype /\ntype " + needle + "\nkey Enter\ndump\n"; }
+
+TEST(SearchShows, TheFoundTextHighlightedWithItsTopicsHeadingInView) {
+    const struct Case {
+        const char* what;
+        int columns;
+        std::string needle;
+        std::vector<std::string> rows;  // rows 1, 2, ... of the text band
+        int hitRow, hitCol;             // where the found text begins on the screen
+        bool headingKept;               // row 1 holds the heading above the page
+    } cases[] = {
+        {"before any heading: the page starts at the hit", 80, "title", {"A Title", ""}, 1, 23, false},
+        {"on the topic's first page: the page starts at its heading", 80, "ALPHA 5",
+         {"Alpha", "alpha 1", "alpha 2", "alpha 3", "alpha 4", "alpha 5"}, 6, 21, false},
+        {"in the heading itself", 80, "keyword", {"Beta with keyword", "beta 1"}, 1, 31, false},
+        {"far down a topic: its heading kept on row 1", 80, "needle", {"Beta with keyword", "the needle here", "beta 41"},
+         2, 25, true},
+        {"far down a topic, 40 columns", 40, "needle", {"Beta with keyword", "the needle here", "beta 41"}, 2, 6,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadingsDoc doc;
+        const RunResult r = RunPagelamp({doc.path}, SearchFromTheStart(c.needle), c.columns);
+        const std::vector<Dump> d = ParseDumps(r.dumps);
+        ASSERT_EQ(d.size(), 1u);
+        const int first = c.columns == 80 ? 21 : 2;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            std::string band = d[0].rows[i].substr(std::size_t(first - 1));
+            EXPECT_EQ(band.erase(band.find_last_not_of(' ') + 1), c.rows[i]) << "row " << i + 1;
+        }
+        const Colours colours;  // as the viewer starts
+        for (int col = c.hitCol; col < c.hitCol + int(c.needle.size()); ++col)
+            EXPECT_EQ(AttrAt(d[0], c.hitRow, col), FoundAttribute(colours)) << "column " << col;
+        EXPECT_NE(AttrAt(d[0], c.hitRow, c.hitCol - 1), FoundAttribute(colours));
+        EXPECT_NE(AttrAt(d[0], c.hitRow, c.hitCol + int(c.needle.size())), FoundAttribute(colours));
+        // A heading's text is in the topic colour, whichever row holds it.
+        if (c.rows[0].starts_with("Beta")) {
+            EXPECT_EQ(AttrAt(d[0], 1, first), TopicAttribute(colours));
+        }
+        if (c.headingKept) {
+            EXPECT_EQ(AttrAt(d[0], 1, first + int(c.rows[0].size())), TextAttribute(colours));
+        }
+    }
+}
+
+TEST(SearchShows, AKeptHeadingStaysThroughHelpAndGoesWithTheFirstMove) {
+    HeadingsDoc doc;
+    const RunResult r = RunPagelamp({doc.path}, SearchFromTheStart("needle") + "key F1\nkey Esc\ndump\ntype 3\ndump\n"
+                                                                               "type 9\ndump\ntype n\ndump\ntype n\ndump\n");
+    const std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 6u);
+    EXPECT_EQ(d[1].rows, d[0].rows) << "help and back: the same page";
+    EXPECT_EQ(d[1].attrs, d[0].attrs);
+    // The page held the heading and 22 lines, to "beta 61": the next page goes on from there.
+    EXPECT_EQ(Band(d[0], 23), "beta 61");
+    EXPECT_EQ(Band(d[2], 1), "beta 62");
+    // A page back: the hit's line is an ordinary row, its text still highlighted.
+    EXPECT_EQ(Band(d[3], 1), "beta 40");
+    EXPECT_EQ(Band(d[3], 2), "the needle here");
+    EXPECT_EQ(AttrAt(d[3], 1, 21), TextAttribute(Colours{}));
+    EXPECT_EQ(AttrAt(d[3], 2, 25), FoundAttribute(Colours{}));
+    // "n" from there finds it again, with the heading kept; "n" once more finds no other.
+    EXPECT_EQ(d[4].rows, d[0].rows);
+    EXPECT_EQ(d[4].attrs, d[0].attrs);
+    EXPECT_EQ(Band(d[5], 25), "Not found: needle");
+    for (int row = 1; row <= 23; ++row) EXPECT_EQ(d[5].rows[std::size_t(row - 1)], d[0].rows[std::size_t(row - 1)]);
+}
+
+TEST(SearchShows, TheFoundAttributeReadsAsAHighlightInEveryColourAndInMonochrome) {
+    EXPECT_EQ(FoundAttribute(Colours{}), 0x70);
+    for (int text = 0; text < 16; ++text)
+        for (int topic = 0; topic < 16; ++topic)
+            for (int background = 0; background < 8; ++background) {
+                const Colours c{text, topic, background};
+                const int back = FoundAttribute(c) >> 4, fore = FoundAttribute(c) & 15;
+                EXPECT_NE(back, background) << text << " " << topic << " " << background;
+                EXPECT_NE(back, fore) << text << " " << topic << " " << background;
+            }
+    // The colour keys are off in monochrome: the colours stay as they start, and the
+    // found text shows as reverse video.
+    HeadingsDoc doc;
+    const RunResult r = RunPagelamp({doc.path}, SearchFromTheStart("needle"), 80, true);
+    const std::vector<Dump> d = ParseDumps(r.dumps);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_NE(platform::MonoLook(AttrAt(d[0], 2, 25)) & platform::kReverse, 0u);
+    EXPECT_EQ(platform::MonoLook(AttrAt(d[0], 2, 24)) & platform::kReverse, 0u);
 }
 
 }  // namespace
