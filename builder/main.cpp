@@ -11,29 +11,30 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "builder/assemble.h"
 #include "builder/source.h"
 #include "builder/write_document.h"
+#include "platform/command_line.h"
 #include "viewer/document_commit.h"
 
 namespace {
 
 constexpr const char* kProgram = "pagelamp-build";
 
-void Usage(std::ostream& out) {
-    out << "Usage: " << kProgram << " [OPTIONS] SOURCE NAME\n"
-        << "Builds the Pagelamp document NAME (NAME.CON, NAME.LUT, NAME.DCA, ...) from the text\n"
-        << "file SOURCE ('-' for standard input). NAME may carry a directory.\n\n"
-        << "Options:\n"
-        << "  --columns 80|40     lay the text out for the 80- or 40-column viewer (default 80)\n"
-        << "  --volume-size SIZE  largest volume in bytes, or with K or M (default 360K, at most 16M)\n"
-        << "  --page-lines N      printed lines a page, for the page numbers of the contents\n"
-        << "                      (default 60; 0 counts only the page breaks)\n"
-        << "  --help              show this help and exit\n"
-        << "  --version           show the version and exit\n";
-}
+constexpr std::string_view kOperands = "SOURCE NAME";
+constexpr std::string_view kSummary =
+    "Builds the Pagelamp document NAME (NAME.CON, NAME.LUT, NAME.DCA, ...) from the text file SOURCE "
+    "('-' for standard input). NAME may carry a directory.";
+constexpr platform::OptionSpec kOptions[] = {
+    {"columns", 0, "80|40", "lay the text out for the 80- or 40-column viewer (default 80)"},
+    {"volume-size", 0, "SIZE", "largest volume in bytes, or with K or M (default 360K, at most 16M)"},
+    {"page-lines", 0, "N",
+     "printed lines a page, for the page numbers of the contents (default 60; 0 counts only the page breaks)"},
+    platform::kHelpOption,
+    platform::kVersionOption,
+};
 
 std::optional<std::size_t> ParseSize(const std::string& s) {
     std::size_t digits = std::min(s.find_first_not_of("0123456789"), s.size());
@@ -54,45 +55,32 @@ bool GoodName(const std::string& path) { return viewer::IsDocumentName(path.subs
 struct Args {
     builder::LayoutOptions layout;
     std::string source, name;
-    bool help = false, version = false;
 };
 
-std::optional<std::string> Parse(int argc, char** argv, Args& a) {
-    std::vector<std::string> operands;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (arg == "--help") a.help = true;
-        else if (arg == "--version") a.version = true;
-        else if (arg == "--columns") {
-            auto v = value();
-            if (!v || (*v != "80" && *v != "40")) return "--columns takes 80 or 40";
-            a.layout.columns = std::stoi(*v);
-        } else if (arg == "--volume-size") {
-            auto v = value();
-            auto n = v ? ParseSize(*v) : std::nullopt;
-            if (!n) return "--volume-size takes a size from 2 bytes to 16M, such as 360K";
+// Takes the options' values and the operands. Throws platform::UsageError.
+Args Parse(const platform::CommandLine& line) {
+    Args a;
+    for (const platform::GivenOption& o : line.options) {
+        const std::string& v = o.value;
+        if (o.name == "columns") {
+            if (v != "80" && v != "40") throw platform::UsageError{"--columns takes 80 or 40, not '" + v + "'"};
+            a.layout.columns = v == "40" ? 40 : 80;
+        } else if (o.name == "volume-size") {
+            const auto n = ParseSize(v);
+            if (!n) throw platform::UsageError{"--volume-size takes a size from 2 bytes to 16M, such as 360K, not '" + v + "'"};
             a.layout.volumeSize = *n;
-        } else if (arg == "--page-lines") {
-            auto v = value();
-            if (!v || v->empty() || v->size() > 4 || v->find_first_not_of("0123456789") != std::string::npos)
-                return "--page-lines takes a number of lines from 0 to 9999";
-            a.layout.pageLines = std::stoi(*v);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + arg;
-        } else {
-            operands.push_back(arg);
+        } else if (o.name == "page-lines") {
+            if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos)
+                throw platform::UsageError{"--page-lines takes a number of lines from 0 to 9999, not '" + v + "'"};
+            a.layout.pageLines = std::stoi(v);
         }
     }
-    if (a.help || a.version) return std::nullopt;
-    if (operands.size() != 2) return "expected SOURCE and NAME";
-    a.source = operands[0];
-    a.name = operands[1];
-    if (!GoodName(a.name)) return "NAME must be 1 to 8 letters, digits, '_' or '-' (no extension): " + a.name;
-    return std::nullopt;
+    platform::CheckOperands(line, kOperands);
+    a.source = line.operands[0];
+    a.name = line.operands[1];
+    if (!GoodName(a.name))
+        throw platform::UsageError{"NAME must be 1 to 8 letters, digits, '_' or '-' (no extension): " + a.name};
+    return a;
 }
 
 enum class ReadResult { Read, Failed, TooLarge };
@@ -168,18 +156,15 @@ int Build(const Args& a) {
 
 int main(int argc, char** argv) {
     Args a;
-    if (auto err = Parse(argc, argv, a)) {
-        std::cerr << kProgram << ": " << *err << "\n";
-        Usage(std::cerr);
-        return 2;
-    }
-    if (a.help) {
-        Usage(std::cout);
-        return 0;
-    }
-    if (a.version) {
-        std::cout << kProgram << " " << QR_VERSION << "\n";
-        return 0;
+    try {
+        const platform::CommandLine line = platform::ParseCommandLine(argc, argv, kOptions);
+        if (line.Has(platform::kHelpOption.name))
+            return platform::WriteStandardOutput(kProgram, platform::UsageText(kProgram, kOperands, kSummary, kOptions));
+        if (line.Has(platform::kVersionOption.name))
+            return platform::WriteStandardOutput(kProgram, platform::VersionText(kProgram, QR_VERSION));
+        a = Parse(line);
+    } catch (const platform::UsageError& e) {
+        return platform::TellUsageError(kProgram, e.problem);
     }
     // A file-size limit (ulimit -f) then fails the write, which is reported, instead of
     // killing the build with no word.

@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::HeadlessHost host(script, options);
     platform::ProgramArgs args;
     args.operands = {Dir() + "/DOC"};
-    std::string consoleOut;
+    std::string message;
     try {
-        viewer::RunViewer(host, args, consoleOut);
+        viewer::RunViewer(host, args, message);
     } catch (const platform::ScriptEnded&) {
     }
     return 0;

@@ -93,6 +93,21 @@ std::string PlayDirectory() {
     return std::string(home) + "/.local/share/quillriddle";
 }
 
+std::string PlayDirectoryProblem() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return {};
+    // The play directory goes below HOME, never makes it: a HOME that is not there
+    // is a mistake of the environment (a service account, a typo), not a place to fill.
+    const char* home = std::getenv("HOME");
+    struct stat st {};
+    std::string why;
+    if (!home) why = "HOME is not set";
+    else if (!*home) why = "HOME is empty";
+    else if (::stat(home, &st) != 0 || !S_ISDIR(st.st_mode)) why = "HOME (" + std::string(home) + ") is not a directory";
+    else return {};
+    return "no play directory: " + why + "; set HOME to your home directory, or XDG_DATA_HOME to a full path";
+}
+
 std::string EnterPlayDirectory(const std::string& dir, std::span<const std::string_view> starters) {
     if (dir.empty()) return "cannot tell your home directory: set HOME";
     if (std::string error = MakeDirectories(dir); !error.empty()) return error;

@@ -12,6 +12,10 @@ namespace platform {
 // or empty.
 std::string PlayDirectory();
 
+// Why the play directory cannot be had: XDG_DATA_HOME does not name a full path,
+// and HOME is unset, empty or not an existing directory. Empty when it can.
+std::string PlayDirectoryProblem();
+
 // Makes `dir` when missing (missing parents too, private to the user), copies
 // into it each of `starters` from the shipped data unless it already holds that
 // name in any letter case, and makes it the current directory. A starter that is

@@ -1,8 +1,10 @@
 #include "platform/program.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/command_line.h"
 #include "platform/headless_host.h"
 #include "platform/play_dir.h"
 #include "platform/printer.h"
@@ -35,82 +38,116 @@ constexpr int kWriteFailureSignals[] = {SIGPIPE, SIGXFSZ};
 struct Options {
     std::optional<std::string> headless, dump, tones, record, puzzle;
     std::optional<PrinterDestination> printer;
-    bool mono = false, help = false, version = false, playDir = false, printerWait = false;
+    bool mono = false, playDir = false, printerWait = false;
     ProgramArgs args;
 };
 
-void Usage(std::ostream& out, const ProgramInfo& info) {
-    out << "Usage: " << info.name << " [OPTIONS]" << (info.operands.empty() ? "" : " ")
-        << info.operands << "\n"
-        << info.summary << "\n\n"
-        << "Options:\n"
-        << "  --headless SCRIPT  run without a terminal, keys from SCRIPT ('-' for standard input)\n"
-        << "  --dump FILE        headless: write screen dumps to FILE (default standard output)\n"
-        << "  --tones FILE       headless: log every tone to FILE\n"
-        << "  --printer FILE     append each printout to FILE\n"
-        << "  --printer '|COMMAND ARGS'\n"
-        << "                     give each printout to COMMAND on its standard input\n"
-        << "                     (its words split as a shell splits them, quotes kept,\n"
-        << "                     nothing expanded, no shell run; default: '|lp')\n"
-        << "  --printer-wait     at the end, wait for print commands still running\n"
-        << "                     (else they are left to finish on their own)\n"
-        << "  --mono             draw as a monochrome display\n";
-    if (info.recordsKeys)
-        out << "  --record FILE      append every key you play to FILE, as a demo script\n";
-    if (info.checkPuzzle)
-        out << "  --puzzle LINK      start in solve mode on the puzzle a shared link holds\n"
-            << "                     (the whole link, or the code after #puzzle=)\n";
-    if (info.takesColumns) out << "  --columns 40|80    choose the 40- or 80-column layout\n";
-    if (!info.starterFiles.empty()) {
-        out << "  --play-dir         start in your play directory, " << PlayDirectory()
-            << ",\n                     made on first run with a copy of";
-        for (std::string_view name : info.starterFiles) out << " " << name;
-        out << "\n";
+// Which programs take an option.
+enum class Need { All, Columns, StarterFiles, RecordsKeys, ChecksPuzzle };
+
+bool Offered(Need need, const ProgramInfo& info) {
+    switch (need) {
+        case Need::All: return true;
+        case Need::Columns: return info.takesColumns;
+        case Need::StarterFiles: return !info.starterFiles.empty();
+        case Need::RecordsKeys: return info.recordsKeys;
+        case Need::ChecksPuzzle: return info.checkPuzzle != nullptr;
     }
-    out << "  --help             show this help and exit\n"
-        << "  --version          show the version and exit\n";
+    return false;
 }
 
-// Returns an error message, or nothing when the command line is good.
-std::optional<std::string> Parse(int argc, char** argv, const ProgramInfo& info, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::optional<std::string>& slot) -> bool {
-            if (i + 1 >= argc) return false;
-            slot = argv[++i];
-            return true;
-        };
-        if (a == "--help") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--mono") o.mono = true;
-        else if (a == "--play-dir" && !info.starterFiles.empty()) o.playDir = true;
-        else if (a == "--headless") { if (!value(o.headless)) return a + " needs a value"; }
-        else if (a == "--dump") { if (!value(o.dump)) return a + " needs a value"; }
-        else if (a == "--tones") { if (!value(o.tones)) return a + " needs a value"; }
-        else if (a == "--printer-wait") o.printerWait = true;
-        else if (a == "--printer") {
-            std::optional<std::string> v;
-            if (!value(v)) return a + " needs a value";
-            try {
-                o.printer = ParsePrinterDestination(*v);
-            } catch (const std::invalid_argument& e) {
-                return e.what();
-            }
-        }
-        else if (a == "--record" && info.recordsKeys) { if (!value(o.record)) return a + " needs a value"; }
-        else if (a == "--puzzle" && info.checkPuzzle) { if (!value(o.puzzle)) return a + " needs a value"; }
-        else if (a == "--columns" && info.takesColumns) {
-            std::optional<std::string> v;
-            if (!value(v) || (*v != "40" && *v != "80")) return "--columns takes 40 or 80";
-            o.args.columns = std::stoi(*v);
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") return "unknown option " + a;
-        else o.args.operands.push_back(a);
+struct ProgramOption {
+    OptionSpec spec;
+    Need need;
+    void (*take)(Options& o, const std::string& value);  // throws UsageError for a bad value
+};
+
+// Every option of the programs that run on a host, in the order the help lists them.
+constexpr ProgramOption kProgramOptions[] = {
+    {{"headless", 0, "SCRIPT", "run without a terminal, keys from SCRIPT ('-' for standard input)"}, Need::All,
+     [](Options& o, const std::string& v) { o.headless = v; }},
+    {{"dump", 0, "FILE", "headless: write screen dumps to FILE (default standard output)"}, Need::All,
+     [](Options& o, const std::string& v) { o.dump = v; }},
+    {{"tones", 0, "FILE", "headless: log every tone to FILE"}, Need::All,
+     [](Options& o, const std::string& v) { o.tones = v; }},
+    {{"printer", 0, "DEST",
+      "where printouts go: a FILE to append each printout to, or '|COMMAND ARGS' to give each "
+      "printout to COMMAND on its standard input (its words split as a shell splits them, quotes "
+      "kept, nothing expanded, no shell run); default '|lp'"},
+     Need::All,
+     [](Options& o, const std::string& v) {
+         try {
+             o.printer = ParsePrinterDestination(v);
+         } catch (const std::invalid_argument& e) {
+             throw UsageError{e.what()};
+         }
+     }},
+    {{"printer-wait", 0, "", "at the end, wait for print commands still running (else they are left to finish on their own)"},
+     Need::All, [](Options& o, const std::string&) { o.printerWait = true; }},
+    {{"mono", 0, "", "draw as a monochrome display"}, Need::All, [](Options& o, const std::string&) { o.mono = true; }},
+    {{"record", 0, "FILE", "append every key you play to FILE, as a demo script"}, Need::RecordsKeys,
+     [](Options& o, const std::string& v) { o.record = v; }},
+    {{"puzzle", 0, "LINK",
+      "start in solve mode on the puzzle a shared link holds (the whole link, or the code after #puzzle=)"},
+     Need::ChecksPuzzle, [](Options& o, const std::string& v) { o.puzzle = v; }},
+    {{"columns", 0, "40|80", "choose the 40- or 80-column layout"}, Need::Columns,
+     [](Options& o, const std::string& v) {
+         if (v != "40" && v != "80") throw UsageError{"--columns takes 40 or 80, not '" + v + "'"};
+         o.args.columns = v == "40" ? 40 : 80;
+     }},
+    {{"play-dir", 0, "",
+      "start in your play directory (named below), made on first run with a copy of the starter puzzles"},
+     Need::StarterFiles, [](Options& o, const std::string&) { o.playDir = true; }},
+    {kHelpOption, Need::All, nullptr},
+    {kVersionOption, Need::All, nullptr},
+};
+
+std::vector<const ProgramOption*> OptionsOf(const ProgramInfo& info) {
+    std::vector<const ProgramOption*> options;
+    for (const ProgramOption& o : kProgramOptions)
+        if (Offered(o.need, info)) options.push_back(&o);
+    return options;
+}
+
+std::vector<OptionSpec> Specs(const std::vector<const ProgramOption*>& options) {
+    std::vector<OptionSpec> specs;
+    specs.reserve(options.size());
+    for (const ProgramOption* o : options) specs.push_back(o->spec);
+    return specs;
+}
+
+std::string Usage(const ProgramInfo& info) {
+    std::string text = UsageText(info.name, info.operands, info.summary, Specs(OptionsOf(info)));
+    if (!info.starterFiles.empty()) {
+        const std::string dir = PlayDirectory();
+        text += "\nPlay directory: " + (dir.empty() ? std::string("none, since HOME is not set") : dir) + "\nStarter puzzles:";
+        for (std::string_view name : info.starterFiles) text += " " + std::string(name);
+        text += "\n";
     }
+    return text;
+}
+
+// The options of the command line taken into `o`. Throws UsageError.
+void Parse(const CommandLine& line, const ProgramInfo& info, Options& o) {
+    const auto options = OptionsOf(info);
+    for (const GivenOption& given : line.options)
+        for (const ProgramOption* p : options)
+            if (p->spec.name == given.name && p->take) p->take(o, given.value);
+    o.args.operands = line.operands;
     if (o.printer && o.headless && o.printer->file.empty())
-        return "a headless run prints into a file: --printer FILE";
-    if (info.operands.empty() && !o.args.operands.empty())
-        return "unexpected argument " + o.args.operands.front();
-    return std::nullopt;
+        throw UsageError{"a headless run prints into a file: --printer FILE"};
+    CheckOperands(line, info.operands);
+    // A destination that can never take a printout is a mistake on the command
+    // line, told now rather than at the first printout.
+    if (o.printer) {
+        if (std::string problem = PrinterDestinationProblem(*o.printer); !problem.empty()) throw UsageError{problem};
+    }
+    // A link that holds no puzzle is told before the screen is taken.
+    if (o.puzzle) {
+        if (std::string problem = info.checkPuzzle(*o.puzzle); !problem.empty())
+            throw UsageError{"--puzzle: " + problem};
+        o.args.puzzle = *o.puzzle;
+    }
 }
 
 std::string ReadScript(const std::string& path) {
@@ -146,6 +183,7 @@ void KeepPathsWhereTyped(Options& o) {
 }
 
 void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
+    if (std::string problem = PlayDirectoryProblem(); !problem.empty()) throw FatalError{problem};
     KeepPathsWhereTyped(o);
     if (std::string error = EnterPlayDirectory(PlayDirectory(), info.starterFiles); !error.empty())
         throw FatalError{error};
@@ -226,44 +264,21 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
 int RunProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<int(Host&, const ProgramArgs&)>& body) {
     Options o;
-    if (auto err = Parse(argc, argv, info, o)) {
-        std::cerr << info.name << ": " << *err << "\n";
-        Usage(std::cerr, info);
-        return 2;
-    }
-    if (o.help) {
-        Usage(std::cout, info);
-        return 0;
-    }
-    if (o.version) {
-        std::cout << info.name << " " << info.version << "\n";
-        return 0;
-    }
-    // A destination that can never take a printout is a mistake on the command
-    // line, told now rather than at the first printout.
-    if (o.printer) {
-        if (std::string problem = PrinterDestinationProblem(*o.printer); !problem.empty()) {
-            std::cerr << info.name << ": " << problem << "\n";
-            return 2;
-        }
-    }
-    // A link that holds no puzzle is told before the screen is taken.
-    if (o.puzzle) {
-        if (std::string problem = info.checkPuzzle(*o.puzzle); !problem.empty()) {
-            std::cerr << info.name << ": --puzzle: " << problem << "\n";
-            return 2;
-        }
-        o.args.puzzle = *o.puzzle;
+    try {
+        const CommandLine line = ParseCommandLine(argc, argv, Specs(OptionsOf(info)));
+        if (line.Has(kHelpOption.name)) return WriteStandardOutput(info.name, Usage(info));
+        if (line.Has(kVersionOption.name)) return WriteStandardOutput(info.name, VersionText(info.name, info.version));
+        Parse(line, info, o);
+    } catch (const UsageError& e) {
+        return TellUsageError(info.name, e.problem);
     }
     for (int sig : kWriteFailureSignals) ::signal(sig, SIG_IGN);
     if (o.record) {
         // Opened before anything else happens, so that a file that cannot be
         // written is told at once, before the terminal is taken.
         o.args.record = std::make_shared<KeyRecord>();
-        if (std::string error = OpenKeyRecord(*o.record, *o.args.record); !error.empty()) {
-            std::cerr << info.name << ": " << error << "\n";
-            return 2;
-        }
+        if (std::string error = OpenKeyRecord(*o.record, *o.args.record); !error.empty())
+            return TellUsageError(info.name, error);
     }
     const int status = RunBody(o, info, body);
     if (o.args.record && o.args.record->error) {
@@ -271,6 +286,22 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         return status ? status : 1;
     }
     return status;
+}
+
+void EndBySignal(int sig) {
+    std::cout.flush();
+    std::cerr.flush();
+#ifdef __EMSCRIPTEN__
+    std::exit(128 + sig);
+#else
+    ::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    std::_Exit(128 + sig);
+#endif
 }
 
 }  // namespace platform

@@ -16,7 +16,9 @@ struct ProgramInfo {
     std::string_view name;      // as invoked, e.g. "quillriddle"
     std::string_view version;
     std::string_view summary;   // one line: what the program is
-    std::string_view operands;  // e.g. "NAME" for the viewer, empty for the game
+    // The operands as the usage line names them, optional ones in brackets: "NAME"
+    // for the viewer, empty for the game. Their count is checked by the parser.
+    std::string_view operands;
     bool takesColumns = false;  // --columns 40|80 (the viewer)
     // Files a player starts with: when there are any, --play-dir starts the
     // program in the player's play directory, made with copies of them.
@@ -37,7 +39,8 @@ struct ProgramArgs {
 };
 
 // Parses options, builds the host, runs `body`, writes headless outputs,
-// and returns the exit status. The terminal is always given back.
+// and returns the exit status. The terminal is always given back. A command
+// line it does not take is told on standard error with status 2.
 int RunProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<int(Host&, const ProgramArgs&)>& body);
 
@@ -46,5 +49,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
 struct FatalError {
     std::string message;
 };
+
+// Ends the process by `sig` with its default action, as the shell expects of a
+// program that the signal ended (a loop around it stops); exit status 128 + sig
+// where the signal cannot end it.
+[[noreturn]] void EndBySignal(int sig);
 
 }  // namespace platform

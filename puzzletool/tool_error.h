@@ -8,8 +8,8 @@ namespace puzzles {
 // The name every message of the tool begins with.
 inline constexpr std::string_view kProgram = "quillriddle-puzzles";
 
+// A command line the tool does not take is told by platform/command_line.h, status 2.
 inline constexpr int kStatusProblem = 1;  // a file that cannot be used, or is not sound
-inline constexpr int kStatusUsage = 2;    // a command line the tool does not take
 
 struct ToolError {
     int status;

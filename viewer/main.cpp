@@ -1,4 +1,5 @@
 // pagelamp: shows a document's topic list and text.
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -6,14 +7,22 @@
 #include "viewer/viewer_program.h"
 
 int main(int argc, char** argv) {
-    std::string consoleOut;
-    const platform::ProgramInfo info{"pagelamp", QR_VERSION,
+    constexpr const char* kProgram = "pagelamp";
+    std::string message;
+    bool interrupted = false;
+    const platform::ProgramInfo info{kProgram, QR_VERSION,
                                      "Shows a document (NAME.CON, NAME.LUT, NAME.DCA, ...): its topics and text.",
                                      "NAME", true};
-    int status = platform::RunProgram(argc, argv, info, [&](platform::Host& host, const platform::ProgramArgs& args) {
-        return viewer::RunViewer(host, args, consoleOut);
-    });
-    // Written once the terminal is given back, so that it stays visible.
-    std::cout << consoleOut << std::flush;
+    const int status =
+        platform::RunProgram(argc, argv, info, [&](platform::Host& host, const platform::ProgramArgs& args) {
+            const int s = viewer::RunViewer(host, args, message);
+            interrupted = s == viewer::kBreakStatus;
+            return s;
+        });
+    // Told once the terminal is given back, so that it stays visible.
+    if (!message.empty()) std::cerr << kProgram << ": " << message << "\n";
+    // Ctrl+C is read as a key; it ends the viewer as the signal would have, so that
+    // a shell loop around it stops too.
+    if (interrupted) platform::EndBySignal(SIGINT);
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "viewer/document_commit.h"
 #include "viewer/document_files.h"
 #include "viewer/screen_services.h"
 #include "viewer/topic_list.h"
@@ -9,8 +10,18 @@
 #include "viewer/viewer_texts.h"
 
 namespace viewer {
+namespace {
 
-int RunViewer(platform::Host& host, const platform::ProgramArgs& args, std::string& consoleOut) {
+// The contents file as it was looked for: "doc/NAME.CON", or "NAME.CON" here.
+std::string ContentsPath(const DocumentName& name) {
+    std::string path = name.dir.empty() || name.dir == "." ? "" : name.dir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + name.name + "." + std::string(kContentsExt);
+}
+
+}  // namespace
+
+int RunViewer(platform::Host& host, const platform::ProgramArgs& args, std::string& message) {
     if (args.operands.size() > 1) throw std::invalid_argument("one document name expected");
     Viewer v;
     v.host = &host;
@@ -19,7 +30,7 @@ int RunViewer(platform::Host& host, const platform::ProgramArgs& args, std::stri
     DocumentName name = args.operands.empty() ? DocumentName{} : FindDocument(args.operands[0]);
     try {
         if (LoadDocument(v, name) == LoadResult::NoContents) {
-            consoleOut += "\n" + std::string(kNoContents) + "\n";
+            message += ContentsPath(name) + ": " + std::string(kNoContents);
             RestoreCursor(v);
             return 1;
         }

@@ -5,6 +5,7 @@
 # none. Nothing is written to standard output by a refusal.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 make_work command-line
 cd "$work"
 
@@ -31,14 +32,14 @@ mkfifo fifo
 
 # program; arguments (word-split); standard input; status; text standard error must hold
 cases=(
-  "quillriddle;--bogus;/dev/null;2;unknown option --bogus"
-  "quillriddle40;-x;/dev/null;2;unknown option -x"
-  "pagelamp;--bogus SAMPLE;/dev/null;2;unknown option --bogus"
-  "quillriddle;--columns 40;/dev/null;2;unknown option --columns"
-  "pagelamp;--play-dir SAMPLE;/dev/null;2;unknown option --play-dir"
+  "quillriddle;--bogus;/dev/null;2;unknown option '--bogus'"
+  "quillriddle40;-x;/dev/null;2;unknown option '-x'"
+  "pagelamp;--bogus SAMPLE;/dev/null;2;unknown option '--bogus'"
+  "quillriddle;--columns 40;/dev/null;2;unknown option '--columns'"
+  "pagelamp;--play-dir SAMPLE;/dev/null;2;unknown option '--play-dir'"
   "pagelamp;--columns 60 SAMPLE;/dev/null;2;--columns takes 40 or 80"
-  "quillriddle;--headless;/dev/null;2;--headless needs a value"
-  "quillriddle;EXTRA;/dev/null;2;unexpected argument EXTRA"
+  "quillriddle;--headless;/dev/null;2;option '--headless' needs a value"
+  "quillriddle;EXTRA;/dev/null;2;unexpected argument 'EXTRA'"
   "quillriddle;--headless good.keys --printer |lp;/dev/null;2;a headless run prints into a file"
   "quillriddle;--printer |lp\";/dev/null;2;--printer: the double quote is never closed in |lp\""
   "pagelamp;--printer |lp' SAMPLE;/dev/null;2;--printer: the single quote is never closed"
@@ -54,18 +55,26 @@ cases=(
   "quillriddle40;--headless badwait.keys;/dev/null;2;script line 2: wait soon"
   "quillriddle;--headless badclock.keys;/dev/null;2;script line 2: clock 25:00:00"
   "pagelamp;--headless badprinter.keys SAMPLE;/dev/null;2;script line 1: printer sideways"
-  "pagelamp;--headless -;badverb.keys;2;script line 1: jump"
+  "pagelamp;--headless - SAMPLE;badverb.keys;2;script line 1: jump"
   "quillriddle;--puzzle abc!;/dev/null;2;--puzzle: not a puzzle link: its code is cut short or changed"
   "quillriddle40;--puzzle https://example.org/#puzzle=QwpBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQQ;/dev/null;2;--puzzle: a line of the puzzle is longer than the 40 columns of this Edition"
-  "quillriddle;--puzzle;/dev/null;2;--puzzle needs a value"
-  "pagelamp;--puzzle abc SAMPLE;/dev/null;2;unknown option --puzzle"
+  "quillriddle;--puzzle;/dev/null;2;option '--puzzle' needs a value"
+  "pagelamp;--puzzle abc SAMPLE;/dev/null;2;unknown option '--puzzle'"
   "quillriddle;--headless missing.keys;/dev/null;1;cannot read script missing.keys"
   "quillriddle;;/dev/null;1;standard input is not a terminal; use --headless"
   "quillriddle40;;/dev/null;1;standard input is not a terminal; use --headless"
   "pagelamp;SAMPLE;/dev/null;1;standard input is not a terminal; use --headless"
-  "pagelamp-build;--bogus in.txt OUT;/dev/null;2;unknown option --bogus"
-  "quillriddle-puzzles;list --bogus F.DAT;/dev/null;2;unknown option --bogus"
-  "quillriddle-puzzles;frobnicate;/dev/null;2;unknown command frobnicate"
+  "pagelamp-build;--bogus in.txt OUT;/dev/null;2;unknown option '--bogus'"
+  "quillriddle-puzzles;list --bogus F.DAT;/dev/null;2;unknown option '--bogus'"
+  "quillriddle-puzzles;frobnicate;/dev/null;2;unknown command 'frobnicate'"
+  "pagelamp;;/dev/null;2;missing NAME"
+  "pagelamp;SAMPLE EXTRA;/dev/null;2;unexpected argument 'EXTRA'"
+  "pagelamp-build;in.txt;/dev/null;2;missing NAME"
+  "quillriddle-puzzles;;/dev/null;2;no command given"
+  "quillriddle-puzzles;add --seed=x P.DAT t.txt;/dev/null;2;--seed takes a whole number"
+  # A missing document: the viewer's message after the file it looked for.
+  "pagelamp;--headless - --dump /dev/null NOTHERE;/dev/null;1;pagelamp: NOTHERE.CON: .CON file not found or not specified."
+  "pagelamp;--headless - --dump /dev/null adir/nothere.con;/dev/null;1;pagelamp: adir/nothere.CON: .CON file not found or not specified."
 )
 
 for c in "${cases[@]}"; do
@@ -80,4 +89,91 @@ for c in "${cases[@]}"; do
   # Messages start with the program's name, so that a script's log says who refused.
   head -n 1 err | grep -q "^$name[: ]" || fail "$what: the message does not name $name: $(head -n 1 err)"
 done
+
+# The conventions every program keeps, as getopt_long programs do: -h and --help,
+# -V and --version on standard output; a usage error is one line naming the problem
+# and a pointer to --help, status 2; help or version that cannot be written is status 1.
+version=$("${bin[quillriddle]}" --version | head -n 1)
+version=${version#quillriddle }
+for name in "${!bin[@]}"; do
+  prog=${bin[$name]}
+  for words in "-h" "--help"; do
+    status=0; "$prog" $words > out 2> err || status=$?
+    [ "$status" = 0 ] && [ ! -s err ] || fail "$name $words: status $status: $(cat err)"
+    [ "$(head -n 1 out)" = "$(head -n 1 out | grep "^Usage: $name ")" ] && [ -n "$(head -n 1 out)" ] ||
+      fail "$name $words: $(head -n 1 out)"
+    grep -q -- '-h, --help' out && grep -q -- '-V, --version' out || fail "$name $words lists no -h, -V"
+    [ "$words" = -h ] && cp out short-help || cmp -s out short-help || fail "$name: -h and --help differ"
+  done
+  for words in "-V" "--version"; do
+    status=0; "$prog" $words > out 2> err || status=$?
+    [ "$status" = 0 ] && [ ! -s err ] || fail "$name $words: status $status: $(cat err)"
+    [ "$(head -n 1 out)" = "$name $version" ] || fail "$name $words: $(head -n 1 out)"
+    grep -q 'MIT' out || fail "$name $words states no licence: $(cat out)"
+  done
+  for words in "--bogus" "-q" "--help=x"; do
+    status=0; "$prog" $words > out 2> err || status=$?
+    [ "$status" = 2 ] && [ ! -s out ] || fail "$name $words: status $status"
+    [ "$(wc -l < err)" = 2 ] && [ "$(tail -n 1 err)" = "Try '$name --help'." ] &&
+      head -n 1 err | grep -q "^$name: .*'${words%%=*}'" || fail "$name $words said: $(cat err)"
+  done
+  for words in "--help" "--version"; do
+    status=0; "$prog" $words > /dev/full 2> err || status=$?
+    [ "$status" = 1 ] && grep -q "^$name: cannot write to standard output" err ||
+      fail "$name $words > /dev/full: status $status: $(cat err)"
+  done
+done
+# A subcommand of the puzzle tool keeps them too, pointing to its own help.
+status=0; "${bin[quillriddle-puzzles]}" add --frob P.DAT t.txt > out 2> err || status=$?
+[ "$status" = 2 ] && [ "$(cat err)" = "quillriddle-puzzles add: unknown option '--frob'
+Try 'quillriddle-puzzles add --help'." ] || fail "add --frob: status $status: $(cat err)"
+"${bin[quillriddle-puzzles]}" add -h > /dev/full 2> err && fail "add -h > /dev/full succeeded"
+[ "$(cat err)" = "quillriddle-puzzles: cannot write to standard output: No space left on device" ] ||
+  fail "add -h > /dev/full said: $(cat err)"
+
+# A value after '=' or as the next word: the same run. Per program: the words with
+# '=', the same with blanks, and the files each run writes (OUT stands for 1 or 2).
+cp "$here"/data/SAMPLE.* adir/
+printf 'A first paragraph.\n\nAnd a second one.\n' > t.txt
+printf '# Doc\n\n### First\nSome text.\n' > in.txt
+same_runs=(
+  "quillriddle|--headless=good.keys --dump=OUT.dump|--headless good.keys --dump OUT.dump|OUT.dump"
+  "quillriddle40|--headless=good.keys --dump=OUT.dump|--headless good.keys --dump OUT.dump|OUT.dump"
+  "pagelamp|--columns=40 --headless=good.keys --dump=OUT.dump adir/SAMPLE|--columns 40 --headless good.keys --dump OUT.dump adir/SAMPLE|OUT.dump"
+  "pagelamp-build|--columns=40 --volume-size=2K in.txt D|--columns 40 --volume-size 2K in.txt D|D.CON D.LUT D.DCA"
+  "quillriddle-puzzles|add --seed=7 --title=T P.DAT t.txt|add --seed 7 --title T P.DAT t.txt|P.DAT"
+)
+for entry in "${same_runs[@]}"; do
+  IFS='|' read -r name with_eq with_blank files <<<"$entry"
+  for n in 1 2; do
+    words=$with_eq; [ "$n" = 1 ] || words=$with_blank
+    mkdir -p "run$n"
+    words=${words//OUT/run$n/out}
+    # The puzzle file and document are written where the run's own words say.
+    words=${words// P.DAT/ run$n/P.DAT}; words=${words// D/ run$n/D}
+    # shellcheck disable=SC2086
+    "${bin[$name]}" $words > "run$n/stdout" 2> err || fail "$name $words: $(cat err)"
+  done
+  for f in $files; do
+    f=${f//OUT/out}
+    [ -s "run1/$f" ] || fail "$name: '$with_eq' wrote no $f"
+    cmp -s "run1/$f" "run2/$f" || fail "$name: '$with_eq' and '$with_blank' differ in $f"
+  done
+  rm -rf run1 run2
+done
+
+# --play-dir goes below an existing HOME only: without one it says so, status 1,
+# and makes nothing.
+touch afile
+for home in "(unset)" "" "$work/nohome" "$work/afile"; do
+  if [ "$home" = "(unset)" ]; then set -- env -u HOME XDG_DATA_HOME=; else set -- env HOME="$home" XDG_DATA_HOME=; fi
+  status=0
+  "$@" "${bin[quillriddle]}" --play-dir --headless good.keys --dump /dev/null > out 2> err || status=$?
+  [ "$status" = 1 ] && grep -q '^quillriddle: no play directory: HOME ' err || fail "HOME $home: status $status: $(cat err)"
+  [ ! -e "$work/nohome" ] && [ -f "$work/afile" ] || fail "HOME $home: --play-dir made it"
+done
+mkdir home
+HOME=$work/home XDG_DATA_HOME= "${bin[quillriddle]}" --play-dir --headless good.keys --dump /dev/null ||
+  fail "--play-dir under an existing HOME failed"
+[ -d home/.local/share/quillriddle ] || fail "--play-dir made no play directory under HOME"
 echo "command line: ok"

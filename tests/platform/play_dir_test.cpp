@@ -175,8 +175,54 @@ TEST_F(PlayFixture, PlayDirOptionKeepsCommandLinePathsWhereTyped) {
     ranIn.clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(platform::RunProgram(static_cast<int>(argv.size()), argv.data(), viewer, body), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option --play-dir"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option '--play-dir'"), std::string::npos);
     EXPECT_EQ(ranIn, "");
+}
+
+// The play directory is made below an existing HOME, never HOME itself: without
+// one, --play-dir says why and the program does not start.
+TEST_F(PlayFixture, PlayDirNeedsAnExistingHome) {
+    std::ofstream("a-file") << "not a directory";
+    const struct {
+        std::optional<std::string> xdg, home;
+        const char* problem;  // what the message holds; empty: the program runs
+    } cases[] = {
+        {std::nullopt, std::nullopt, "HOME is not set"},
+        {std::nullopt, "", "HOME is empty"},
+        {std::nullopt, (root / "gone").string(), "is not a directory"},
+        {"", (root / "gone" / "deeper").string(), "is not a directory"},
+        {"relative", (root / "a-file").string(), "is not a directory"},
+        {std::nullopt, root.string(), ""},
+        {(root / "xdg").string(), std::nullopt, ""},  // XDG_DATA_HOME is made as the XDG rules ask
+    };
+    const platform::ProgramInfo game{"game", "1", "a game", "", false, starters};
+    std::vector<std::string> args{"game", "--play-dir", "--headless", "/dev/null", "--dump", "/dev/null"};
+    for (const auto& c : cases) {
+        EnvVar xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+        const std::string what = c.home.value_or("(unset)");
+        EXPECT_EQ(platform::PlayDirectoryProblem().empty(), !*c.problem) << what;
+        bool ran = false;
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStderr();
+        const int status = platform::RunProgram(static_cast<int>(argv.size()), argv.data(), game,
+                                                [&](platform::Host&, const platform::ProgramArgs&) {
+                                                    ran = true;
+                                                    return 0;
+                                                });
+        const std::string said = testing::internal::GetCapturedStderr();
+        fs::current_path(root);
+        if (*c.problem) {
+            EXPECT_EQ(status, 1) << what;
+            EXPECT_FALSE(ran) << what;
+            EXPECT_EQ(said.rfind("game: no play directory: ", 0), 0u) << said;
+            EXPECT_NE(said.find(c.problem), std::string::npos) << said;
+            EXPECT_FALSE(fs::exists(root / "gone")) << what << ": made HOME";
+        } else {
+            EXPECT_EQ(status, 0) << what << ": " << said;
+            EXPECT_TRUE(ran) << what;
+        }
+    }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ RunResult RunPagelamp(const std::vector<std::string>& operands, std::string_view
     args.operands = operands;
     RunResult r;
     try {
-        r.status = viewer::RunViewer(host, args, r.consoleOut);
+        r.status = viewer::RunViewer(host, args, r.message);
     } catch (const platform::ScriptEnded&) {
         r.status = -1;  // the script ran out while the viewer still waited
     }

@@ -58,7 +58,7 @@ void Load(Rig& rig, const TempDir& dir, const std::string& name = "DOC");
 // Runs the whole program on a headless host; returns the exit status.
 struct RunResult {
     int status = 0;
-    std::string consoleOut;
+    std::string message;  // told on standard error after the program's name
     std::string dumps;
     std::string tones;
     std::string lastScreen;  // rows joined with "\n"

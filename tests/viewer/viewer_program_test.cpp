@@ -21,7 +21,8 @@ using viewer_test::VolumeBuilder;
 
 namespace {
 
-const std::string kNoContents = "\n.CON file not found or not specified.\n";
+// What pagelamp tells after its name when the contents file at `path` is missing.
+std::string NoContents(const std::string& path) { return path + ".CON: .CON file not found or not specified."; }
 
 // DOC: topics One and Two on volume A, Three on volume B, and a fourth entry
 // that has no lookup entry.
@@ -77,11 +78,19 @@ TEST(Pagelamp, ALongNameIsCutToEightCharacters) {
 
 TEST(Pagelamp, WithoutAContentsFileItSaysSoAndEnds) {
     Doc doc;
-    for (const auto& operands : {std::vector<std::string>{}, std::vector<std::string>{doc.Path("NONE")},
-                                std::vector<std::string>{doc.Path("")}}) {
-        RunResult r = RunPagelamp(operands, "");
+    const struct {
+        std::vector<std::string> operands;
+        std::string lookedFor;
+    } cases[] = {
+        {{}, ""},
+        {{doc.Path("NONE")}, doc.Path("NONE")},
+        {{doc.Path("")}, doc.Path("")},
+        {{doc.Path("none.con")}, doc.Path("none")},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunPagelamp(c.operands, "");
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.consoleOut, kNoContents);
+        EXPECT_EQ(r.message, NoContents(c.lookedFor));
     }
     EXPECT_THROW(RunPagelamp({doc.Path(), "extra"}, ""), std::invalid_argument);
 }
@@ -122,7 +131,7 @@ TEST(Pagelamp, FilesThatAreNoFilesAreTakenAsMissing) {
             if (ext == "CON") {
                 RunResult r = RunPagelamp({doc.Path()}, "");
                 EXPECT_EQ(r.status, 1) << k.kind;
-                EXPECT_EQ(r.consoleOut, kNoContents) << k.kind;
+                EXPECT_EQ(r.message, NoContents(doc.Path())) << k.kind;
             } else if (ext == "DCB") {
                 // Topic Three is on volume B: Enter at the diskette prompt leaves it up.
                 RunResult r = RunPagelamp({doc.Path()}, "key Down\nkey Down\nkey Enter\nkey Enter\n");
@@ -161,9 +170,9 @@ TEST(Pagelamp, AVolumePutInPlaceAtThePromptIsOpenedOnTheNextKey) {
     FixOnKeyHost host("type x\ntype 2\nkey Esc\n", [&] { std::filesystem::rename(doc.dir.path() / "saved", volume); });
     platform::ProgramArgs args;
     args.operands = {doc.Path()};
-    std::string consoleOut;
-    EXPECT_EQ(viewer::RunViewer(host, args, consoleOut), 0) << "the list came up and Esc left it";
-    EXPECT_EQ(consoleOut, "");
+    std::string message;
+    EXPECT_EQ(viewer::RunViewer(host, args, message), 0) << "the list came up and Esc left it";
+    EXPECT_EQ(message, "");
 }
 
 TEST(Pagelamp, EnterOpensTheTopicAndEscReturnsToTheListAsItWas) {
