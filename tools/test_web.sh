@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: tools/test_web.sh BUILD-DIR}" && pwd)
 
 need=()
-for pkg in emscripten chromium fonts-dejavu-core python3 brotli; do
+for pkg in emscripten chromium fonts-dejavu-core python3 brotli node-terser; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v npm >/dev/null || need+=(nodejs npm)

@@ -4,8 +4,8 @@
 (function () {
   'use strict';
 
-  // The files the game starts a player with (its --play-dir copies); the page's
-  // programs all carry the shipped data in /share/quillriddle.
+  // The files the game starts a player with (its --play-dir copies), which the
+  // games carry in /share/quillriddle; Pagelamp carries only its documents.
   const STARTER_FILES = ['QUOTES'];
   const SHIPPED = '/share/quillriddle/';
   // The characters the game's file prompt allows in a file id besides one dot,
@@ -58,7 +58,10 @@
 
   async function restoreStarters() {
     const fs = window.qrModule && window.qrModule.FS;
-    if (!fs) { say('The starter collection comes with a program: start one first.'); return; }
+    if (!fs || !STARTER_FILES.every((n) => fs.analyzePath(SHIPPED + n).exists)) {
+      say('The starter collection comes with the games: restore it from QUILL-RIDDLE.');
+      return;
+    }
     const kept = await QrStorage.list();
     const there = STARTER_FILES.filter((n) => kept.includes(n));
     if (there.length && !confirm('Replace ' + there.join(', ') + ' with the starter collection? ' +

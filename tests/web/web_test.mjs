@@ -487,17 +487,70 @@ test('an idle page uses no CPU', async () => {
   await blank.close();
 });
 
-test('the page and everything it loads, compressed', () => {
+// What the page itself loads: its style and scripts, as index.html names them.
+function pageFiles() {
+  const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+  return ['index.html', ...[...html.matchAll(/<(?:script src|link rel="stylesheet" href)="([^"]+)"/g)].map((m) => m[1])];
+}
+const PROGRAMS = ['quillriddle', 'quillriddle40', 'pagelamp'];
+const GAMES = ['quillriddle', 'quillriddle40'];
+const FIRST_VISIT_LIMIT = 150 * 1024;  // bytes a game's first visit may download
+
+test('a game\'s first visit is at most 150 KB as the server sends it (brotli)', () => {
   const sizes = {};
-  for (const program of ['quillriddle', 'quillriddle40', 'pagelamp']) {
-    let total = 0;
-    for (const f of ['index.html', 'page.js', 'page.css', `${program}.js`, `${program}.wasm`, `${program}.data`]) {
-      total += zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
-    }
-    sizes[program] = total;
+  for (const program of PROGRAMS) {
+    const files = [...pageFiles(), `${program}.js`, `${program}.wasm`, `${program}.data`];
+    sizes[program] = files.reduce((n, f) => n + fs.statSync(path.join(site, f + '.br')).size, 0);
   }
-  figures.gzipBytes = sizes;
-  assert.ok(Object.values(sizes).every((n) => n > 0));
+  figures.firstVisitBrotliBytes = sizes;
+  for (const game of GAMES) assert.ok(sizes[game] <= FIRST_VISIT_LIMIT, `${game}: ${sizes[game]} bytes`);
+});
+
+// Each program's shipped data, and nothing another program reads.
+const SHIPPED = {
+  quillriddle: ['DEMO.DAT', 'QUOTES'],
+  quillriddle40: ['DEMO40.DAT', 'QUOTES'],
+  pagelamp: ['QUILL.CON', 'QUILL.DCA', 'QUILL.LUT', 'QUILL40.CON', 'QUILL40.DCA', 'QUILL40.LUT'],
+};
+
+test('on a slow link each program loads only its own data; first frame and bytes of a first and a repeat visit', async () => {
+  figures.slowLink = { link: '1.6 Mbit/s down, 150 ms round trip' };
+  for (const program of PROGRAMS) {
+    const context = await browser.createBrowserContext();
+    const page = await blankPage(context);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 96000 });
+    let pageBytes = 0;
+    const fromWorker = new Set();
+    cdp.on('Network.responseReceived', (e) => { if (e.response.fromServiceWorker) fromWorker.add(e.requestId); });
+    cdp.on('Network.loadingFinished', (e) => { if (!fromWorker.has(e.requestId)) pageBytes += e.encodedDataLength; });
+    const firstFrame = async () => {
+      await page.waitForFunction(() => window.qrFirstFrameMs, { timeout: 60000 });
+      return Math.round(await page.evaluate(() => window.qrFirstFrameMs));
+    };
+    await page.goto(base + '?p=' + program);
+    const firstFrameMs = await firstFrame();
+    const shipped = await page.evaluate(() => window.qrModule.FS.readdir('/share/quillriddle')
+      .filter((n) => n !== '.' && n !== '..').sort());
+    assert.deepEqual(shipped, SHIPPED[program], program + ' carries its own data alone');
+    // The worker fills its cache with the whole site once the page has loaded.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const worker = await (await context.waitForTarget((t) => t.type() === 'service_worker')).worker();
+    const workerBytes = () => worker.evaluate(() => performance.getEntriesByType('resource')
+      .reduce((n, e) => n + e.transferSize, 0));
+    const first = { page: pageBytes, worker: await workerBytes() };
+    if (GAMES.includes(program)) assert.ok(first.page <= FIRST_VISIT_LIMIT, `${program}'s first visit: ${first.page} bytes`);
+
+    pageBytes = 0;
+    const workerBefore = await workerBytes();
+    await page.reload();
+    const repeatFirstFrameMs = await firstFrame();
+    const repeat = { page: pageBytes, worker: (await workerBytes()) - workerBefore };
+    figures.slowLink[program] = { firstFrameMs, repeatFirstFrameMs, firstVisitBytes: first, repeatVisitBytes: repeat };
+    await context.close();
+  }
 });
 
 test('two tabs saving different files both keep them, and each reads the other\'s file fresh', async () => {
@@ -599,6 +652,18 @@ test('import asks before replacing and shortens a browser\'s name; export keeps 
   assert.match(asked.at(-1), /Replace QUOTES/);
   // The deleted file the game still held open was closed by FILE without coming back.
   assert.deepEqual(await storedNames(page), ['QUOTES']);
+  await context.close();
+});
+
+test('Pagelamp, which carries no starter puzzles, says where to restore them', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open('?p=pagelamp', context);
+  page.on('dialog', (d) => d.accept());
+  await page.click('#export');
+  await page.waitForSelector('#files[open] #restore');
+  await page.click('#restore');
+  await page.waitForFunction(() => /comes with the games/.test(document.getElementById('status').textContent));
+  assert.deepEqual(page.errors, []);
   await context.close();
 });
 
