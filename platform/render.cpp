@@ -136,6 +136,10 @@ void AppendCursorShape(std::string& out, CursorShape shape, bool linuxConsole) {
     else out += insert ? "\033[2 q" : "\033[4 q";  // steady block : steady underline
 }
 
+// A frame no longer than this reaches the terminal in one read: a pseudo-terminal
+// passes a write on in pieces of 2 KB, and emulators read 4 KB or more at a time.
+constexpr std::size_t kOneReadBytes = 256;
+
 // Cells are two plain bytes, so rows compare as memory.
 static_assert(sizeof(Cell) == 2);
 
@@ -170,12 +174,18 @@ std::uint32_t RowHash(const Cell* row, int cols) {
 }
 
 // Roughly the bytes that bring row `now` up to date: the cells that differ, a move
-// for each run of them, no more than an erase for a run of blanks.
-template <typename Differs>
-int UpdateEstimate(const Cell* now, int cols, ColorMode mode, Differs differs) {
+// for each run of them, no more than an erase for a run of blanks. `was(c)` is what
+// column c (0-based) shows now: where it holds the same bytes nothing differs, so
+// only the columns between the first and the last cell that changed are looked at.
+template <typename Was>
+int UpdateEstimate(const Cell* now, int cols, ColorMode mode, Was was) {
+    int first = 0, end = cols;
+    while (first < end && was(first) == now[first]) ++first;
+    while (end > first && was(end - 1) == now[end - 1]) --end;
+    auto differs = [&](int c) { return LooksDiffer(was(c), now[c], mode); };
     int bytes = 0, blanks = 0;
     bool inRun = false;
-    for (int c = 0; c < cols; ++c) {
+    for (int c = first; c < end; ++c) {
         const bool d = differs(c);
         if (d && !inRun) bytes += 4;
         inRun = d;
@@ -345,6 +355,19 @@ QR_HOT void Put(Painter& p, int col, Cell c) {
 void Reach(Painter& p, int row, int col, Cell target) {
     if (p.v.row == row && p.v.col == col) return;
     const Cell* now = &ScreenAt(p.next, row, 1);
+    // A gap of one or two plain characters the pen draws as it stands costs a byte
+    // each, and no move along a row is shorter than three: written without weighing.
+    if (p.v.row == row && p.v.col > 0 && col > p.v.col && col - p.v.col <= 2 && p.mode != ColorMode::Monochrome) {
+        bool plain = true;
+        for (int c = p.v.col; c < col; ++c) {
+            const Cell g = now[c - 1];
+            plain = plain && g.ch >= 0x20 && g.ch < 0x7F && PenDraws(p.v.attr, g, p.mode);
+        }
+        if (plain) {
+            for (int c = p.v.col; c < col; ++c) Put(p, c, now[c - 1]);
+            return;
+        }
+    }
     const Move m = CheapestMove(p.v.row, p.v.col, row, col);
     const int moveCost = m.length + PenCost(p, p.v.attr, target);
     if (p.v.row == row && p.v.col > 0 && p.v.col < col) {
@@ -438,17 +461,24 @@ Shift FindShift(const Painter& p, const std::vector<std::uint32_t>& nextHash, co
         return nextHash[static_cast<std::size_t>(i - 1)] == p.v.rowHash[static_cast<std::size_t>(j - 1)] &&
                SameCells(&ScreenAt(now, i, 1), &ScreenAt(was, j, 1), cols);
     };
-    std::vector<int> blankCosts(static_cast<std::size_t>(rows), -1);  // each row once
+    std::vector<int>& blankCosts = p.v.room.blankCost;
+    blankCosts.assign(static_cast<std::size_t>(rows), -1);  // each row once
     auto blankCost = [&](int r) {
         int& cost = blankCosts[static_cast<std::size_t>(r - 1)];
-        const Cell* a = &ScreenAt(now, r, 1);
-        if (cost < 0) cost = UpdateEstimate(a, cols, p.mode, [&](int c) { return LooksDiffer(a[c], fill, p.mode); });
+        if (cost < 0) cost = UpdateEstimate(&ScreenAt(now, r, 1), cols, p.mode, [&](int) { return fill; });
         return cost;
     };
+    // Only moves by which some row lands on a row of the same hash can gain.
+    std::vector<std::uint8_t>& seen = p.v.room.shiftSeen;
+    seen.assign(static_cast<std::size_t>(2 * rows), 0);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < rows; ++j)
+            if (nextHash[static_cast<std::size_t>(i)] == p.v.rowHash[static_cast<std::size_t>(j)])
+                seen[static_cast<std::size_t>(j - i + rows)] = 1;
     constexpr int kOverhead = 20;  // region, the scroll, the reset, a move back
     Shift best;
     for (int k = -(rows - 1); k <= rows - 1; ++k) {
-        if (k == 0) continue;
+        if (k == 0 || !seen[static_cast<std::size_t>(k + rows)]) continue;
         const int first = std::max(1, 1 - k), last = std::min(rows, rows - k);
         for (int i = first; i <= last;) {
             if (!rowEqual(i, i + k)) {
@@ -496,15 +526,18 @@ void ApplyShift(Painter& p, const Shift& s, Cell fill) {
     p.drew = true;
     ++p.moves;
 
+    // The band's rows move in place; the rows scrolled in are blanks of the pen.
     Screen& was = p.v.shown;
     const Cell blank{' ', static_cast<std::uint8_t>(p.v.attr)};
-    std::vector<Cell> band(was.cells.begin() + (s.top - 1) * was.cols, was.cells.begin() + s.bottom * was.cols);
-    const int height = s.bottom - s.top + 1;
-    for (int r = 0; r < height; ++r) {
-        const int from = r + s.k;
-        Cell* dst = &ScreenAt(was, s.top + r, 1);
-        if (from >= 0 && from < height) std::copy_n(&band[static_cast<std::size_t>(from * was.cols)], was.cols, dst);
-        else std::fill_n(dst, was.cols, blank);
+    Cell* band = &ScreenAt(was, s.top, 1);
+    Cell* bandEnd = &ScreenAt(was, s.bottom, 1) + was.cols;
+    const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(n) * was.cols;
+    if (s.k > 0) {
+        std::copy(band + moved, bandEnd, band);
+        std::fill(bandEnd - moved, bandEnd, blank);
+    } else {
+        std::copy_backward(band, bandEnd - moved, bandEnd);
+        std::fill(band, band + moved, blank);
     }
 }
 
@@ -551,7 +584,9 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
     Painter p{out, view, o, next, mode,
               /*eraseOk=*/mode == ColorMode::Monochrome || o.backColourErase,
               /*lineEndOk=*/o.terminalCols == width, 0, false, {}, {}};
-    p.scratch.reserve(64);
+    // The room of the frames before: nothing is allocated once it has grown.
+    p.scratch.swap(view.room.pen);
+    p.changed.swap(view.room.changed);
     bool cursorOn = !full && CursorShown(view.shown);
     bool everyCell = false;
 
@@ -560,7 +595,8 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
         for (int r = 1; r <= next.rows; ++r)
             view.rowHash[static_cast<std::size_t>(r - 1)] = RowHash(&ScreenAt(view.shown, r, 1), next.cols);
     }
-    std::vector<std::uint32_t> nextHash(static_cast<std::size_t>(next.rows));
+    std::vector<std::uint32_t>& nextHash = view.room.hash;
+    nextHash.resize(static_cast<std::size_t>(next.rows));
     for (int r = 1; r <= next.rows; ++r)
         nextHash[static_cast<std::size_t>(r - 1)] = RowHash(&ScreenAt(next, r, 1), next.cols);
 
@@ -607,14 +643,12 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
     }
 
     // What each row would cost, before any band moves.
-    std::vector<int> diff(anyMoved ? static_cast<std::size_t>(next.rows) : 0);
+    std::vector<int>& diff = view.room.cost;
+    diff.resize(anyMoved ? static_cast<std::size_t>(next.rows) : 0);
     for (int r = 1; r <= static_cast<int>(diff.size()); ++r) {
         const Cell* a = &ScreenAt(view.shown, r, 1);
-        const Cell* b = &ScreenAt(next, r, 1);
-        diff[static_cast<std::size_t>(r - 1)] =
-            SameCells(a, b, next.cols)
-                ? 0
-                : UpdateEstimate(b, next.cols, mode, [&](int c) { return LooksDiffer(a[c], b[c], mode); });
+        diff[static_cast<std::size_t>(r - 1)] = UpdateEstimate(&ScreenAt(next, r, 1), next.cols, mode,
+                                                               [&](int c) { return a[c]; });
     }
 
     // Scrolling moves whole rows of the terminal: only where they are the picture's.
@@ -639,12 +673,15 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
 
     // The cursor hides while the frame moves it about, unless the frame only
     // writes on from where it stands (a typed letter), or the terminal shows the
-    // frame at once.
+    // frame at once: one with synchronized update, or one that takes 24-bit colour
+    // (always an emulator, which draws what one read brings as one picture) given a
+    // frame short enough to arrive in one read.
     const bool covered = p.moves == 0;
     const bool wrap = o.synchronized && p.drew && !covered;
+    const bool onePicture = mode == ColorMode::TrueColor && out.size() - start <= kOneReadBytes;
     std::string lead;
     if (wrap) lead += "\033[?2026h";  // begin synchronized update
-    if (cursorOn && !covered && !wrap) {
+    if (cursorOn && !covered && !wrap && !onePicture) {
         lead += "\033[?25l";
         cursorOn = false;
     }
@@ -661,8 +698,10 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
     if (wrap) out += "\033[?2026l";  // end synchronized update: the frame shows
 
     view.shown = next;
-    view.rowHash = std::move(nextHash);
+    view.rowHash.swap(nextHash);  // the old hashes are the next frame's room
     view.known = true;
+    p.scratch.swap(view.room.pen);
+    p.changed.swap(view.room.changed);
 }
 
 }  // namespace platform

@@ -40,6 +40,15 @@ struct TerminalView {
     int row = 0, col = 0;  // where the terminal's cursor stands; 0: not known
     int attr = -1;         // the attribute of the last SGR sent; -1: not known
     std::vector<std::uint32_t> rowHash;  // of `shown`, one per row
+    // Working room each frame takes over from the last, so that frames after the
+    // first allocate nothing: a frame is built on every key.
+    struct Room {
+        std::vector<std::uint32_t> hash;          // of the new picture's rows
+        std::vector<int> cost, blankCost;         // per row: to update it, to draw it on blanks
+        std::vector<std::uint8_t> shiftSeen;      // per band move: some row would match
+        std::vector<std::uint8_t> changed;        // per column of the row being drawn
+        std::string pen;                          // an SGR built to be measured
+    } room;
 };
 
 void ViewForget(TerminalView& view);

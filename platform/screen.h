@@ -1,5 +1,7 @@
 // The in-memory text screen: the authoritative picture every program draws into.
 #pragma once
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,9 +29,18 @@ struct Screen {
 
 void ScreenResize(Screen& s, int rows, int cols);
 void ScreenFill(Screen& s, Cell c);
-bool ScreenContains(const Screen& s, int row, int col);
-Cell& ScreenAt(Screen& s, int row, int col);
-const Cell& ScreenAt(const Screen& s, int row, int col);
+// Inline: every cell drawn goes through them, several times a frame.
+inline bool ScreenContains(const Screen& s, int row, int col) {
+    return row >= 1 && row <= s.rows && col >= 1 && col <= s.cols;
+}
+inline Cell& ScreenAt(Screen& s, int row, int col) {
+    assert(ScreenContains(s, row, col));
+    return s.cells[static_cast<std::size_t>((row - 1) * s.cols + (col - 1))];
+}
+inline const Cell& ScreenAt(const Screen& s, int row, int col) {
+    assert(ScreenContains(s, row, col));
+    return s.cells[static_cast<std::size_t>((row - 1) * s.cols + (col - 1))];
+}
 // Moves rows [top, bottom] up by one; the bottom row becomes `blank`.
 void ScreenScrollUp(Screen& s, int top, int bottom, Cell blank);
 

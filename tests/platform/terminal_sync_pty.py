@@ -30,7 +30,9 @@ class Probe:
         if self.pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
             os.environ["TERM"] = "xterm-256color"
-            os.environ.pop("NO_COLOR", None)
+            # The caller's own terminal must not change the probe's frames.
+            for name in ("NO_COLOR", "COLORTERM", "XTERM_VERSION", "KONSOLE_VERSION", "STY", "TMUX"):
+                os.environ.pop(name, None)
             os.execv(path, [path])
         self.out = b""
 
