@@ -175,11 +175,19 @@ void* Watchdog(void*) {
     std::_Exit(128 + sig);  // in case the signal is blocked or ignored by default
 }
 
-std::int64_t MonotonicMs() {
+std::int64_t MonotonicUs() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
+
+std::int64_t MonotonicMs() { return MonotonicUs() / 1000; }
+
+// Keys that come within this long of a read that emptied the terminal's queue count as
+// typed after the program got to its next wait, not ahead of it: a person cannot aim a
+// key at so short a moment, and the look that would find them costs a system call on
+// every key.
+constexpr std::int64_t kTypeAheadMomentUs = 2000;
 
 bool HasEnv(const std::map<std::string, std::string>& env, const char* name) {
     return env.count(name) != 0;
@@ -267,6 +275,7 @@ private:
     ModeReportScanner sync_;  // the answer to the synchronized-update question
     KeyQueue keys_;
     std::int64_t lastByteMs_ = 0;
+    std::int64_t queueEmptyUs_ = -1;  // when a read last left nothing in the terminal's queue
     std::string frame_;
     std::array<struct sigaction, NSIG> oldActions_{};  // by signal number
     std::optional<pthread_t> watchdog_;
@@ -489,7 +498,10 @@ void TerminalHost::ReadInput() {
     char buf[4096];
     ssize_t n = ::read(g.ttyIn, buf, sizeof buf);
     if (n > 0) {
-        lastByteMs_ = MonotonicMs();
+        const std::int64_t now = MonotonicUs();
+        lastByteMs_ = now / 1000;
+        // A read that did not fill the buffer took everything the terminal held.
+        queueEmptyUs_ = static_cast<std::size_t>(n) < sizeof buf ? now : -1;
         const std::string_view bytes(buf, static_cast<std::size_t>(n));
         ScanForAnswers(bytes);
         KeyQueueFeed(keys_, bytes);
@@ -578,7 +590,8 @@ int TerminalHost::PrintEnd() {
 }
 
 void TerminalHost::DiscardTypeAhead() {
-    for (int i = 0; i < 64 && Drawable(); ++i) {
+    const bool justEmptied = queueEmptyUs_ >= 0 && MonotonicUs() - queueEmptyUs_ < kTypeAheadMomentUs;
+    for (int i = 0; i < 64 && !justEmptied && Drawable(); ++i) {
         pollfd fd{g.ttyIn, POLLIN, 0};
         if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) break;
         char buf[4096];
