@@ -1,59 +1,104 @@
 #!/usr/bin/env bash
 # Moves through a 16 MB volume of varied lines (every line differs, as in real text)
-# in pagelamp and in less, each under an 80 x 25 pseudo-terminal: PgDn from the first
-# line to the end, and Down a number of times; prints bytes written per key, CPU time
-# and peak memory of each, then both side by side in a table with the ratio. The
-# volume is generated, never kept.
-# Usage: tools/measure_viewer_vs_less.sh BUILD_DIR [ROUNDS (3)] [DOWN_PRESSES (2000)]
+# in pagelamp and in less, each under an 80 x 25 pseudo-terminal in the same pinned
+# environment: PgDn from the first line to the end then PgUp a number of times, and in
+# a second start Down a number of times then Up as many. Prints the figures of each
+# start, then a table of the medians side by side with their ratio. The volume is
+# generated, never kept; pagelamp is the one its Debian package installs.
+# Usage: tools/measure_viewer_vs_less.sh BUILD_DIR [ROUNDS (3)] [PRESSES (2000)]
 # Rounds alternate the two programs, so that other load on the machine falls on both.
 set -euo pipefail
-build=$(cd "${1:?build directory}" && pwd)
+build=$(realpath -m "${1:?build directory}")
 rounds=${2:-3}
-downs=${3:-2000}
+presses=${3:-2000}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+pagelamp_bin=$("$here/bench_shipped.sh" "$build-shipped" "$work/installed")
 python3 "$here/bench_volume.py" "$work"
-echo "volume: $(stat -c %s "$work/BIG.DCA") bytes of varied lines, 80 x 25 terminal"
-pagelamp() {  # extra arguments: Enter opens the topic; Esc to the list, Esc to leave
-  python3 "$here/pty_page_bench.py" pagelamp '\x07' '\r' '\x1b\x1b' "$@" -- "$build/viewer/pagelamp" "$work/BIG"
+volume=$(stat -c %s "$work/BIG.DCA")
+linkage=$(file -L "$pagelamp_bin" | grep -o 'dynamically linked\|statically linked')
+# Pagelamp shows 23 text rows (a title row and the legend row beside them), less 24
+# (its prompt row).
+wrap=()  # a command the pagers run under (strace, for the system calls)
+pagelamp() {  # runs; Enter opens the topic, Esc to the list, Esc to leave
+  python3 "$here/pty_page_bench.py" pagelamp '\x07' '\r' '\x1b\x1b' --page-lines 23 "$@" -- \
+    "${wrap[@]}" "$pagelamp_bin" "$work/BIG"
 }
-less_() {  # q leaves
-  python3 "$here/pty_page_bench.py" less "(END)" '' 'q' "$@" -- less "$work/BIG.DCA"
+less_() {  # runs; q leaves
+  python3 "$here/pty_page_bench.py" less "(END)" '' 'q' --page-lines 24 "$@" -- "${wrap[@]}" less "$work/BIG.DCA"
 }
 for _ in $(seq 1 "$rounds"); do
-  # PgDn to the end: "End of text reached" and its bell, or "(END)".
-  pagelamp
-  less_
-  pagelamp --lines "$downs"
-  less_ --lines "$downs"
+  pagelamp pgdn:end "pgup:$presses"
+  less_ pgdn:end "pgup:$presses"
+  pagelamp "down:$presses" "up:$presses"
+  less_ "down:$presses" "up:$presses"
 done | tee "$work/runs"
 
-# The table: the median of each figure over the rounds, the largest peak memory.
-python3 - "$work/runs" "$downs" <<'PY'
+# System calls per Down: the count of a start with 400 presses less that of one with 100
+# (the same start-up and end in both), over the 300 presses between.
+if command -v strace >/dev/null; then
+  for program in pagelamp less_; do
+    calls=()
+    for presses in 100 400; do
+      wrap=(strace -f -c -o "$work/calls")
+      "$program" "down:$presses" >/dev/null
+      calls+=("$(awk '$NF == "total" {print $4}' "$work/calls")")
+    done
+    echo "${program%_} syscalls down=$(( (calls[1] - calls[0]) * 1000 / 300 ))"
+  done | tee -a "$work/runs"
+  wrap=()
+fi
+
+python3 - "$work/runs" <<PY
 import statistics
 import sys
-runs = {}  # (program, "pages" or "lines") -> the figures of each round
+sys.path.insert(0, "$here")
+from pty_pager import describe_environment
+
+figures = {}  # (program, key) -> one dict of figures per round
+memory = {}   # program -> one dict per start
+syscalls = {}  # program -> system calls per Down, when strace is there
 for line in open(sys.argv[1]):
     f = line.split()
-    runs.setdefault((f[0], f[1]), []).append({"bytes": float(f[4]), "cpu": float(f[6]), "rss": int(f[10])})
-def median(program, what, figure):
-    return statistics.median(r[figure] for r in runs[(program, what)])
-rows = [
-    ("PgDn through the volume, bytes per page", "pages", "bytes", "{:,.0f}"),
-    (f"Down {sys.argv[2]} times, bytes per line", "lines", "bytes", "{:,.1f}"),
-    ("CPU, PgDn through the volume", "pages", "cpu", "{:.2f} s"),
-    (f"CPU, Down {sys.argv[2]} times", "lines", "cpu", "{:.2f} s"),
-]
-print(f"\nmedians of {len(runs[('pagelamp', 'pages')])} round(s)")
+    values = dict(item.split("=") for item in f[2:])
+    if f[1] == "syscalls":
+        syscalls[f[0]] = int(values["down"]) / 1000
+        continue
+    (memory.setdefault(f[0], []) if f[1] == "memory" else figures.setdefault((f[0], f[1]), [])).append(
+        {k: int(v) for k, v in values.items()})
+
+def median(program, key, per):
+    # per key, or per text line moved: a page is 23 text lines in pagelamp, 24 in less
+    def one(r):
+        keys = r["keys"] * (r["lines_per_key"] if per == "line" else 1)
+        return (r["bytes"] / keys, r["cpu_ns"] / keys / 1000)
+    rounds = [one(r) for r in figures[(program, key)]]
+    return statistics.median(b for b, _ in rounds), statistics.median(c for _, c in rounds)
+
+print()
+print("conditions:")
+print("  environment:", describe_environment())
+print("  terminal: 80 x 25 pseudo-terminal; volume: $volume bytes of varied lines")
+print("  pagelamp: the binary of its Debian package (tools/package.sh), $linkage; less: $(less --version | head -1), no options")
+print("  text lines per page: pagelamp 23, less 24")
+print("  CPU: /proc/PID/schedstat (ns on a CPU), around each run of keys")
+print(f"  rounds: $rounds, alternating the programs; medians; PgDn to the end, PgUp/Down/Up $presses times")
+print()
 print("| | pagelamp | less | ratio |")
 print("|---|---|---|---|")
-for title, what, figure, form in rows:
-    a, b = median("pagelamp", what, figure), median("less", what, figure)
-    # A few hundred lines may take less than a clock tick of CPU.
+def row(title, a, b, form):
     ratio = f"{a / b:.2f}" if b else "-"
     print(f"| {title} | {form.format(a)} | {form.format(b)} | {ratio} |")
-peak = {p: max(r["rss"] for w in ("pages", "lines") for r in runs[(p, w)]) for p in ("pagelamp", "less")}
-print(f"| peak memory | {peak['pagelamp']:,} KiB | {peak['less']:,} KiB | {peak['pagelamp'] / peak['less']:.2f} |")
+for key, label in (("pgdn", "PgDn"), ("pgup", "PgUp"), ("down", "Down"), ("up", "Up")):
+    for per in ("key", "line"):
+        (ab, ac), (bb, bc) = median("pagelamp", key, per), median("less", key, per)
+        row(f"{label}, bytes per {per}", ab, bb, "{:,.1f}")
+        row(f"{label}, CPU per {per}", ac, bc, "{:,.1f} µs")
+if len(syscalls) == 2:
+    row("Down, system calls per key", syscalls["pagelamp"], syscalls["less"], "{:.2f}")
+for what, label in (("hwm", "peak RSS (VmHWM)"), ("pss", "PSS at the end of a start")):
+    a, b = (max(m[what] for m in memory[p]) for p in ("pagelamp", "less"))
+    row(f"{label}, largest", a, b, "{:,} KiB")
 PY

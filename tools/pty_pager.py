@@ -1,13 +1,29 @@
-"""What the pager benchmarks share: a pager started under an 80 x 25 pseudo-terminal,
-reading its output with a time limit, its CPU time, the keys given on the command line,
-and leaving it at the end."""
+"""What the pager benchmarks share: a pager started under an 80 x 25 pseudo-terminal in a
+pinned environment, reading its output with a time limit, its CPU time and memory, the
+keys given on the command line, and leaving it at the end."""
 import ast
 import fcntl
 import os
 import pty
 import select
+import shutil
 import struct
 import termios
+
+# Both pagers see these variables and no others: anything else in the caller's
+# environment (a multiplexer's STY or TMUX, COLORTERM, LESSOPEN) changes what they
+# write or do.
+TERM = "xterm-256color"
+LANG = "C.UTF-8"
+PATH = "/usr/local/bin:/usr/bin:/bin"
+
+
+def environment(home):
+    return {"TERM": TERM, "HOME": home, "PATH": PATH, "LANG": LANG}
+
+
+def describe_environment():
+    return f"env -i TERM={TERM} LANG={LANG} HOME=(empty directory) PATH={PATH}"
 
 
 def keys(arg):
@@ -15,15 +31,18 @@ def keys(arg):
     return ast.literal_eval('"' + arg + '"').encode("latin-1")
 
 
-def start(command):
-    """Starts COMMAND under an 80 x 25 pseudo-terminal; returns (pid, fd)."""
+def start(command, home):
+    """Starts COMMAND under an 80 x 25 pseudo-terminal with only the pinned variables;
+    `home` is its HOME (an empty directory, so that no settings of the user's are read).
+    Returns (pid, fd)."""
+    program = shutil.which(command[0], path=PATH) if "/" not in command[0] else command[0]
+    if program is None:
+        raise SystemExit(f"{command[0]}: not found in {PATH}")
+    env = environment(home)
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.environ["TERM"] = "xterm-256color"
-        os.environ.pop("LESS", None)
-        os.environ.pop("NO_COLOR", None)
-        os.execvp(command[0], command)
+        os.execve(program, command, env)
     return pid, fd
 
 
@@ -38,10 +57,27 @@ def read_some(fd, timeout):
         return b""
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+def cpu_ns(pid):
+    """The process's time on a CPU in nanoseconds (the scheduler's own clock, not the
+    tick-rounded figure of /proc/PID/stat)."""
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[0])
+
+
+def memory_kib(pid):
+    """{"hwm": peak resident set, "rss": resident now, "pss": proportional set now} in KiB.
+    PSS shares each shared library page among the processes that map it."""
+    figures = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                figures["hwm"] = int(line.split()[1])
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            name, _, rest = line.partition(":")
+            if name in ("Rss", "Pss"):
+                figures[name.lower()] = int(rest.split()[0])
+    return figures
 
 
 def leave(pid, fd, quit_keys):

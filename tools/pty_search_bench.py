@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times one search in a pager running under a pseudo-terminal of 80 x 25: from the
 Enter that ends the search text to the first sign that the hit is on the screen.
-Reports that time and the pager's CPU time for the search.
+Reports that time and the pager's CPU time for the search. The pager runs in an
+environment of its own (see pty_pager.py) with an empty HOME.
 
 Usage: pty_search_bench.py NAME END_TEXT START_KEYS SEARCH_KEYS QUIT_KEYS -- COMMAND ARGS...
   END_TEXT     bytes in the output that say the hit is shown (the page that holds the hit
@@ -13,9 +14,10 @@ Usage: pty_search_bench.py NAME END_TEXT START_KEYS SEARCH_KEYS QUIT_KEYS -- COM
 """
 import os
 import sys
+import tempfile
 import time
 
-from pty_pager import cpu_seconds, keys, leave, read_some, start
+from pty_pager import cpu_ns, keys, leave, read_some, start
 
 
 def main():
@@ -23,7 +25,8 @@ def main():
     name, end_text = sys.argv[1], keys(sys.argv[2])
     start_keys, search_keys, quit_keys = keys(sys.argv[3]), keys(sys.argv[4]), keys(sys.argv[5])
     command = sys.argv[sep + 1:]
-    pid, fd = start(command)
+    home = tempfile.TemporaryDirectory()
+    pid, fd = start(command, home.name)
 
     def drain(first_timeout):
         got = read_some(fd, first_timeout)
@@ -46,7 +49,7 @@ def main():
     for k in search_keys:
         os.write(fd, bytes([k]))
         drain(5.0)
-    cpu_before = cpu_seconds(pid)
+    cpu_before = cpu_ns(pid)
     started = time.monotonic()
     os.write(fd, b"\r")
     tail = b""
@@ -56,10 +59,11 @@ def main():
             sys.exit(f"{name}: the hit never showed")
         tail = (tail + got)[-4096:]
     elapsed = time.monotonic() - started
-    cpu = cpu_seconds(pid) - cpu_before
+    cpu_ms = (cpu_ns(pid) - cpu_before) / 1e6
     status = leave(pid, fd, quit_keys)
-    print(f"{name:10s} search to the hit {elapsed * 1000:8.1f} ms  cpu {cpu * 1000:7.0f} ms  "
+    print(f"{name:10s} search to the hit {elapsed * 1000:8.1f} ms  cpu {cpu_ms:8.1f} ms  "
           f"exit {status}")
+    home.cleanup()
 
 
 if __name__ == "__main__":
