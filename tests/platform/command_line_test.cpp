@@ -27,6 +27,7 @@ constexpr OptionSpec kTable[] = {
 CommandLine Parse(std::vector<std::string> words, platform::Operands operands = platform::Operands::Anywhere) {
     words.insert(words.begin(), "prog");
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     return platform::ParseCommandLine(static_cast<int>(words.size()), argv.data(), kTable, operands);

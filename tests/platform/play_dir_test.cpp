@@ -203,6 +203,7 @@ TEST_F(PlayFixture, PlayDirNeedsAnExistingHome) {
         EXPECT_EQ(platform::PlayDirectoryProblem().empty(), !*c.problem) << what;
         bool ran = false;
         std::vector<char*> argv;
+        argv.reserve(args.size());
         for (auto& a : args) argv.push_back(a.data());
         testing::internal::CaptureStderr();
         const int status = platform::RunProgram(static_cast<int>(argv.size()), argv.data(), game,
