@@ -31,6 +31,36 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
+// The same bytes for a terminal without UTF-8, sixteen to a row: the nearest
+// ASCII character, and the VT100 line-drawing key (blank: none). Double lines
+// have no line-drawing form of their own and are drawn single.
+constexpr std::string_view kNarrowAscii =
+    " oo****o#o#*****"  // 0x00: faces, suits, bullets, signs
+    "><|!PS-|^v><L-^v"  // 0x10: triangles, arrows, marks
+    "CueaaaaceeeiiiAA"  // 0x80: accented letters
+    "EaAooouuyOUcLYPf"  // 0x90: accented letters, currencies
+    "aiounNao?--%%!<>"  // 0xA0: accented letters, signs, fractions, quotes
+    "###|++++++|+++++"  // 0xB0: shades, box drawing
+    "++++-++++++++=++"  // 0xC0: box drawing
+    "+++++++++++#####"  // 0xD0: box drawing, blocks
+    "aBGpSsutFOOd8fen"  // 0xE0: Greek letters, infinity, intersection
+    "=+><||/~o..vn2# "; // 0xF0: maths signs, degree, dots, square, no-break space
+constexpr std::string_view kNarrowAcs =
+    "    `  ~        "  // 0x00: diamond, bullet
+    "+,      -.+,    "  // 0x10: arrows
+    "                "  // 0x80
+    "            }   "  // 0x90: pound sign
+    "                "  // 0xA0
+    "aaaxuuukkuxkjjjk"  // 0xB0
+    "mvwtqnttmlvwtqnv"  // 0xC0
+    "vwwmmllnnjl0    "  // 0xD0: the full block
+    "   {            "  // 0xE0: pi
+    " gzy    f~~     "; // 0xF0: plus-minus, greater-equal, less-equal, degree, dots
+static_assert(kNarrowAscii.size() == 160 && kNarrowAcs.size() == 160);
+
+// The row of the narrow tables that holds `ch` (the printable ASCII has none).
+std::size_t NarrowIndex(std::uint8_t ch) { return ch < 0x20 ? ch : ch - 0x80u + 0x20u; }
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t ch) {
@@ -59,5 +89,27 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 void AppendCp437Glyph(std::string& out, std::uint8_t ch) { AppendUtf8(out, Cp437ToUnicode(ch)); }
+
+NarrowGlyph Cp437NarrowGlyph(std::uint8_t ch) {
+    if (ch == 0x7F) return {'^', 0};  // the house
+    if (ch >= 0x20 && ch < 0x80) return {static_cast<char>(ch), 0};
+    const std::size_t i = NarrowIndex(ch);
+    return {kNarrowAscii[i], kNarrowAcs[i] == ' ' ? '\0' : kNarrowAcs[i]};
+}
+
+LineDrawing MakeLineDrawing(std::string_view acsPairs, std::string_view enter, std::string_view exit) {
+    LineDrawing set;
+    if (enter.empty() || exit.empty()) return set;
+    set.enter = enter;
+    set.exit = exit;
+    for (std::size_t i = 0; i + 1 < acsPairs.size(); i += 2) {
+        // Only printable ASCII: some entries draw from a PC font's 8-bit and control
+        // bytes, which another terminal would take for UTF-8 or act on.
+        const auto key = static_cast<unsigned char>(acsPairs[i]);
+        const auto drawn = static_cast<unsigned char>(acsPairs[i + 1]);
+        if (key < set.drawnAs.size() && drawn >= 0x20 && drawn < 0x7F) set.drawnAs[key] = acsPairs[i + 1];
+    }
+    return set;
+}
 
 }  // namespace platform

@@ -69,9 +69,17 @@ constexpr ModifiedScans kModified[] = {
 // Modifier bits, as xterm encodes them in m-1 of `CSI 1;m X`.
 constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
+// The terminal's own sequences that the table lacks (SetTerminalKeys).
+std::vector<std::pair<std::string, std::uint8_t>>& TerminalKeys() {
+    static std::vector<std::pair<std::string, std::uint8_t>> keys;
+    return keys;
+}
+
 std::optional<std::uint8_t> LookUp(std::string_view bytes) {
     for (const auto& s : kSequences)
         if (s.bytes == bytes) return s.scan;
+    for (const auto& [seq, scan] : TerminalKeys())
+        if (seq == bytes) return scan;
     return std::nullopt;
 }
 
@@ -279,5 +287,17 @@ void KeyQueueFeed(KeyQueue& q, std::string_view bytes) {
 }
 
 void KeyQueueFlush(KeyQueue& q) { Drain(q, true); }
+
+std::size_t SetTerminalKeys(const std::vector<std::pair<std::string, std::uint8_t>>& keys) {
+    TerminalKeys().clear();
+    for (const auto& [seq, scan] : keys) {
+        // Only a whole CSI or SS3 sequence that would otherwise be dropped: the
+        // grammar must see it as one key, and no key it decodes today changes.
+        if (seq.size() < 3 || seq[0] != kEsc || (seq[1] != '[' && seq[1] != 'O')) continue;
+        const DecodeResult now = Decode(seq, true);
+        if (now.status == DecodeStatus::Dropped && now.length == seq.size()) TerminalKeys().emplace_back(seq, scan);
+    }
+    return TerminalKeys().size();
+}
 
 }  // namespace platform

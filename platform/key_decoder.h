@@ -7,6 +7,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -35,6 +37,12 @@ DecodeResult DecodeKey(std::string_view pending);
 // unless `pending` is empty. An unfinished sequence becomes Esc (27) with length 1,
 // so whatever followed the ESC is decoded afresh.
 DecodeResult DecodeKeyFlushed(std::string_view pending);
+
+// The key sequences of the terminal's terminfo entry (sequence -> scan code), in
+// place of any given before: those the built-in table does not decode are looked
+// up after it, and what the table decodes stays as it is. Set at start-up, before
+// keys are decoded. Returns how many were taken.
+std::size_t SetTerminalKeys(const std::vector<std::pair<std::string, std::uint8_t>>& keys);
 
 // Bytes read but not yet decoded, and the keys decoded from them.
 struct KeyQueue {

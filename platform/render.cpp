@@ -125,9 +125,9 @@ void AppendColourChange(std::string& out, unsigned from, unsigned to, ColorMode 
     out += 'm';
 }
 
-int GlyphBytes(std::uint8_t ch) {
+int GlyphBytes(std::uint8_t ch, bool utf8) {
     const char32_t cp = Cp437ToUnicode(ch);
-    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+    return !utf8 || cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
 }
 
 void AppendCursorShape(std::string& out, CursorShape shape, bool linuxConsole) {
@@ -212,6 +212,7 @@ struct Painter {
     bool lineEndOk;  // erasing to the end of a row touches nothing beside the picture
     int moves = 0;   // cursor moves before or between drawn cells
     bool drew = false;
+    bool inLineDrawing = false;  // shifted into the terminal's line-drawing set
     std::string scratch;
     std::vector<std::uint8_t> changed;  // per column of the row being drawn
 };
@@ -245,8 +246,8 @@ int PenCost(Painter& p, int pen, Cell c) {
     return static_cast<int>(p.scratch.size());
 }
 
-int CellBytes(Cell c, ColorMode mode) {
-    return mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank) ? 1 : GlyphBytes(c.ch);
+int CellBytes(Cell c, const RenderOptions& o) {
+    return o.color == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank) ? 1 : GlyphBytes(c.ch, o.utf8);
 }
 
 // ---- Cursor moves: the cheapest sequence from where the cursor stands ----------
@@ -339,10 +340,33 @@ void MoveTo(Painter& p, int row, int col) {
 
 // ---- Cells ----------------------------------------------------------------------
 
+// Shifts into or out of the terminal's line-drawing set.
+void ShiftLineDrawing(Painter& p, bool on) {
+    if (p.inLineDrawing == on) return;
+    p.out += on ? p.o.lineDrawing.enter : p.o.lineDrawing.exit;
+    p.inLineDrawing = on;
+}
+
+// A glyph for a terminal without UTF-8. A blank needs no shift: the line-drawing
+// sets leave the space as it is.
+void PutNarrow(Painter& p, std::uint8_t ch) {
+    const NarrowGlyph g = Cp437NarrowGlyph(ch);
+    const char drawn = g.acs != 0 ? p.o.lineDrawing.drawnAs[static_cast<unsigned char>(g.acs)] : '\0';
+    if (drawn != '\0') {
+        ShiftLineDrawing(p, true);
+        p.out += drawn;
+        return;
+    }
+    if (g.ascii != ' ') ShiftLineDrawing(p, false);
+    p.out += g.ascii;
+}
+
 QR_HOT void Put(Painter& p, int col, Cell c) {
     if (p.v.attr != (c.attr & 0x7F) || p.mode == ColorMode::Monochrome) p.v.attr = AppendPenFor(p.out, p.v.attr, c, p.mode);
-    if (c.ch >= 0x20 && c.ch < 0x7F && p.mode != ColorMode::Monochrome) p.out += static_cast<char>(c.ch);
-    else if (p.mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank)) p.out += ' ';
+    const bool monoBlank = p.mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank);
+    if (!p.o.utf8) PutNarrow(p, monoBlank ? std::uint8_t{' '} : c.ch);
+    else if (c.ch >= 0x20 && c.ch < 0x7F && p.mode != ColorMode::Monochrome) p.out += static_cast<char>(c.ch);
+    else if (monoBlank) p.out += ' ';
     else AppendCp437Glyph(p.out, c.ch);
     p.drew = true;
     // Autowrap is off, so after the last column the cursor's place depends on the
@@ -375,7 +399,7 @@ void Reach(Painter& p, int row, int col, Cell target) {
         for (int c = p.v.col; c < col && cost < moveCost; ++c) {
             p.scratch.clear();
             pen = AppendPenFor(p.scratch, pen, now[c - 1], p.mode);
-            cost += static_cast<int>(p.scratch.size()) + CellBytes(now[c - 1], p.mode);
+            cost += static_cast<int>(p.scratch.size()) + CellBytes(now[c - 1], p.o);
         }
         if (cost < moveCost && cost + PenCost(p, pen, target) <= moveCost) {
             for (int c = p.v.col; c < col; ++c) Put(p, c, now[c - 1]);
@@ -583,7 +607,7 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
     const bool exactSize = o.terminalRows == next.rows && o.terminalCols == width;
     Painter p{out, view, o, next, mode,
               /*eraseOk=*/mode == ColorMode::Monochrome || o.backColourErase,
-              /*lineEndOk=*/o.terminalCols == width, 0, false, {}, {}};
+              /*lineEndOk=*/o.terminalCols == width, 0, false, false, {}, {}};
     // The room of the frames before: nothing is allocated once it has grown.
     p.scratch.swap(view.room.pen);
     p.changed.swap(view.room.changed);
@@ -670,6 +694,8 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
         if (was && SameCells(was, &ScreenAt(next, row, 1), next.cols)) continue;
         DrawRow(p, row, was);
     }
+    // Whatever is written between frames (a notice, the leave bytes) is plain text.
+    ShiftLineDrawing(p, false);
 
     // The cursor hides while the frame moves it about, unless the frame only
     // writes on from where it stands (a typed letter), or the terminal shows the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -29,6 +30,11 @@ struct RenderOptions {
     // whole screen in a colour is used only where it covers nothing but the picture.
     int terminalRows = 0;
     int terminalCols = 0;
+    // Glyphs beyond ASCII as UTF-8; otherwise (a locale whose character set is not
+    // UTF-8) from `lineDrawing` where it has them and as ASCII elsewhere, and a
+    // frame never ends shifted into the line-drawing set.
+    bool utf8 = true;
+    LineDrawing lineDrawing;
 };
 
 // What the terminal shows and where its cursor and pen stand, as the frames so far

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -24,16 +25,20 @@
 #include "platform/program.h"
 #include "platform/render.h"
 #include "platform/terminal_modes.h"
+#include "platform/terminfo.h"
 
 namespace platform {
 namespace {
 
 // ---- What signal handlers may touch -----------------------------------------------
 
-constexpr std::size_t kRestoreRoom = 128;
+// A line-drawing shift longer than this is taken for no line-drawing set at all:
+// the shift out goes before the leave bytes, in the same room.
+constexpr std::size_t kMaxShiftBytes = 16;
+constexpr std::size_t kRestoreRoom = 128 + kMaxShiftBytes;
 constexpr bool LeaveBytesFit() {
     for (const auto& m : kTerminalModes)
-        if (m.leave.size() > kRestoreRoom) return false;
+        if (m.leave.size() + kMaxShiftBytes > kRestoreRoom) return false;
     return true;
 }
 static_assert(LeaveBytesFit());
@@ -205,15 +210,17 @@ std::map<std::string, std::string> ReadEnvironment() {
     std::map<std::string, std::string> env;
     for (const char* name : {"TERM", "NO_COLOR", "COLORTERM", "XTERM_VERSION", "KONSOLE_VERSION",
                              "TMUX", "STY"})
-        if (const char* v = std::getenv(name)) env[name] = v;
-    return env;
+        if (const char* v = std::getenv(name)) facts.env[name] = v;
+    facts.caps = ReadTerminalCapabilities(EnvValue(facts.env, "TERM"));
+    facts.codeset = LocaleCodeset();
+    return facts;
 }
 
 // ---- The host ---------------------------------------------------------------------
 
 class TerminalHost final : public Host {
 public:
-    TerminalHost(const TerminalOptions& options, int ttyOut, bool ownsOut);
+    TerminalHost(const TerminalOptions& options, const TerminalFacts& facts, int ttyOut, bool ownsOut);
     ~TerminalHost() override;
 
     void Present() override;
@@ -281,8 +288,8 @@ private:
     std::optional<pthread_t> watchdog_;
 };
 
-TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool ownsOut)
-    : traits_(DetectTerminalTraits(ReadEnvironment(), options.forceMonochrome)),
+TerminalHost::TerminalHost(const TerminalOptions& options, const TerminalFacts& facts, int ttyOut, bool ownsOut)
+    : traits_(DetectTerminalTraits(facts, options.forceMonochrome)),
       modes_(ModesFor(traits_.linuxConsole ? TerminalKind::LinuxConsole : TerminalKind::Standard)),
       allowDoubleWidth_(options.allowDoubleWidth),
       printer_(options.printer ? options.printer : std::make_shared<Printer>()),
@@ -296,9 +303,15 @@ TerminalHost::TerminalHost(const TerminalOptions& options, int ttyOut, bool owns
 
     g.ttyIn = STDIN_FILENO;
     g.ttyOut = ttyOut;
+    render_.utf8 = traits_.utf8;
+    render_.lineDrawing = traits_.lineDrawing;
+    // Keys the decoder's table lacks in the form this terminal sends them.
+    SetTerminalKeys(facts.caps.keys);
     if (::tcgetattr(g.ttyIn, &g.saved) != 0)
         throw FatalError{std::string("cannot read the terminal settings: ") + std::strerror(errno)};
-    const std::string_view leave = modes_.leave;
+    // A frame cut off while shifted into the line-drawing set must not leave the
+    // shell's text drawn in it.
+    const std::string leave = traits_.lineDrawing.exit + std::string(modes_.leave);
     std::copy(leave.begin(), leave.end(), g.restore.begin());
     g.restoreLength = leave.size();
 
@@ -621,24 +634,44 @@ void TerminalHost::Pause(int ms) {
 
 }  // namespace
 
-TerminalTraits DetectTerminalTraits(const std::map<std::string, std::string>& env,
-                                    bool forceMonochrome) {
+// The environment variables, where they override the terminfo entry:
+//   NO_COLOR (not empty)   monochrome, whatever the terminal has.
+//   COLORTERM=truecolor or 24bit, XTERM_VERSION
+//                          24-bit colour, which entries rarely declare (the `RGB`
+//                          or `Tc` extension counts too).
+//   XTERM_VERSION, KONSOLE_VERSION
+//                          double-width rows: no entry says whether DECDWL is drawn.
+//   TMUX                   back-colour erase: tmux erases in the current background
+//                          though its entries leave `bce` out; no double width, which
+//                          tmux swallows.
+//   STY                    inside GNU screen: COLORTERM and XTERM_VERSION come from
+//                          the terminal outside it and are ignored (screen passes no
+//                          24-bit colour); no double width.
+// TERM names the entry; an unknown one (often a newer terminal whose entry this
+// machine lacks) counts as colours without back-colour erase, which costs bytes
+// but never a wrong picture; no TERM at all as a terminal without colours.
+TerminalTraits DetectTerminalTraits(const TerminalFacts& facts, bool forceMonochrome) {
+    const auto& env = facts.env;
+    const TerminalCapabilities& caps = facts.caps;
+    const std::string term = EnvValue(env, "TERM");
     TerminalTraits t;
-    auto term = env.count("TERM") ? env.at("TERM") : std::string();
-    const bool colourless =
-        term.empty() ||
-        std::find(kColourlessTerms.begin(), kColourlessTerms.end(), term) != kColourlessTerms.end() ||
-        EndsWith(term, "-m") || EndsWith(term, "-mono");
-    // NO_COLOR counts when set to anything but the empty text.
-    const bool noColor = env.count("NO_COLOR") && !env.at("NO_COLOR").empty();
-    t.monochrome = forceMonochrome || noColor || colourless;
-    const std::string colorterm = env.count("COLORTERM") ? env.at("COLORTERM") : "";
-    t.trueColor = (colorterm == "truecolor" || colorterm == "24bit" || HasEnv(env, "XTERM_VERSION")) &&
-                  !HasEnv(env, "STY");
+    const bool colourless = caps.known ? caps.colours < 8 : term.empty();
+    t.monochrome = forceMonochrome || !EnvValue(env, "NO_COLOR").empty() || colourless;
+    const std::string colorterm = EnvValue(env, "COLORTERM");
+    const bool outsideSays = (colorterm == "truecolor" || colorterm == "24bit" || HasEnv(env, "XTERM_VERSION")) &&
+                             !HasEnv(env, "STY");
+    t.trueColor = caps.directColour || outsideSays;
     t.doubleWidth = (HasEnv(env, "XTERM_VERSION") || HasEnv(env, "KONSOLE_VERSION")) &&
                     !HasEnv(env, "TMUX") && !HasEnv(env, "STY");
     t.linuxConsole = term == "linux" || term.rfind("linux-", 0) == 0;
-    t.backColourErase = !HasEnv(env, "STY");  // GNU screen erases in the default colours
+    t.backColourErase = caps.backColourErase || HasEnv(env, "TMUX");
+    t.utf8 = IsUtf8(facts.codeset);
+    const bool shiftsFit = caps.enterAcs.size() <= kMaxShiftBytes && caps.exitAcs.size() <= kMaxShiftBytes &&
+                           caps.enableAcs.size() <= kMaxShiftBytes;
+    if (!t.utf8 && shiftsFit) {
+        t.lineDrawing = MakeLineDrawing(caps.acsPairs, caps.enterAcs, caps.exitAcs);
+        t.enableLineDrawing = caps.enableAcs;
+    }
     return t;
 }
 
@@ -653,7 +686,7 @@ std::unique_ptr<Host> MakeTerminalHost(const TerminalOptions& options) {
         if (out < 0) throw FatalError{"cannot write to the terminal; use --headless"};
         ownsOut = true;
     }
-    return std::make_unique<TerminalHost>(options, out, ownsOut);
+    return std::make_unique<TerminalHost>(options, ReadTerminalFacts(), out, ownsOut);
 }
 
 }  // namespace platform

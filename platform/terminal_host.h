@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/printer.h"
+#include "platform/terminfo.h"
 
 namespace platform {
 
@@ -26,19 +28,32 @@ struct TerminalOptions {
 // jobs) to be asked about at the printer prompt.
 inline constexpr int kPrintGraceMs = 1000;
 
-// What the terminal can draw, judged from the environment alone (no programs run).
+// What the terminal can draw.
 struct TerminalTraits {
     bool monochrome = false;   // NO_COLOR, --mono, or a terminal type without colours
     bool trueColor = false;    // takes 24-bit colour
     bool doubleWidth = false;  // draws DECDWL rows
     bool linuxConsole = false; // cursor shapes and clearing of the Linux console
     bool backColourErase = true;  // erased cells take the current background
+    bool utf8 = true;          // the locale's character set is UTF-8
+    // Without UTF-8: the terminal's line-drawing set (empty: everything as ASCII),
+    // and what enables it once on entering.
+    LineDrawing lineDrawing;
+    std::string enableLineDrawing;
 };
 
-// `env` holds the variables that are set (name -> value): TERM, NO_COLOR,
-// COLORTERM, XTERM_VERSION, KONSOLE_VERSION, TMUX, STY.
-TerminalTraits DetectTerminalTraits(const std::map<std::string, std::string>& env,
-                                    bool forceMonochrome);
+// What the traits are judged from.
+struct TerminalFacts {
+    // The variables that are set (name -> value): TERM, NO_COLOR, COLORTERM,
+    // XTERM_VERSION, KONSOLE_VERSION, TMUX, STY.
+    std::map<std::string, std::string> env;
+    TerminalCapabilities caps;       // TERM's terminfo entry
+    std::string codeset = "UTF-8";   // the locale's character set
+};
+
+// The terminfo entry decides; the environment only overrides it where it knows
+// better (the comment at the definition says how each variable counts).
+TerminalTraits DetectTerminalTraits(const TerminalFacts& facts, bool forceMonochrome);
 
 // Takes over the terminal (raw mode, alternate screen); the host's destructor,
 // and every signal that ends the process, give it back as it was.

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 need=()
-for pkg in cmake g++ clang tmux pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-tidy libvterm-dev cups cups-bsd \
+for pkg in cmake g++ clang tmux pkg-config libncurses-dev ncurses-base libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-tidy libvterm-dev cups cups-bsd \
     dpkg-dev fakeroot lintian man-db groff-base mandoc python3 emscripten chromium fonts-dejavu-core; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done

@@ -233,5 +233,28 @@ TEST(KeyDecoder, MalformedSequenceDropsOnlyItsPrefix) {
     EXPECT_LT(q.pending.size(), 40u);
 }
 
+// A terminfo entry's sequences fill in only what the table lacks; the table's own
+// keys keep their meaning.
+TEST(KeyDecoder, TerminfoSequencesFillOnlyWhatTheTableLacks) {
+    const std::size_t taken = SetTerminalKeys({
+        {"\033[224z", kScanF1},  // a Sun keyboard's F1
+        {"\033[M", kScanF2},     // no key in the table: taken
+        {"\033OA", kScanDown},   // the table's Up stays Up
+        {"\033A", kScanUp},      // ESC A is Alt+A, and no CSI or SS3
+        {"\033[2", kScanF3},     // unfinished: the grammar never sees it whole
+        {"\033[224z", kScanF4},  // the first of two wins
+    });
+    EXPECT_EQ(taken, 2u);
+    EXPECT_EQ(Feed({"\033[224z"}), std::vector<KeyText>{Ext(kScanF1)});
+    EXPECT_EQ(Feed({"\033[", "22", "4z"}), std::vector<KeyText>{Ext(kScanF1)});
+    EXPECT_EQ(Feed({"\033[M"}), std::vector<KeyText>{Ext(kScanF2)});
+    EXPECT_EQ(Feed({"\033OA"}), std::vector<KeyText>{Ext(kScanUp)});
+    EXPECT_EQ(Feed({"\033A"}), std::vector<KeyText>{Alt('A')});
+    for (const auto& c : Cases()) EXPECT_EQ(Feed({c.bytes}), std::vector<KeyText>{c.key}) << c.where;
+    // Setting them again replaces them.
+    SetTerminalKeys({});
+    EXPECT_EQ(Feed({"<\033[224z>"}), (std::vector<KeyText>{Ch('<'), Ch('>')}));
+}
+
 }  // namespace
 }  // namespace platform

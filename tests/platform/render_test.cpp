@@ -1,6 +1,7 @@
 // The renderer's bytes: each change by its cheapest means (cells written again
 // across short gaps, erased blank runs, a scrolled band), the pen and cursor
-// remembered between frames, colours and monochrome looks.
+// remembered between frames, colours and monochrome looks, glyphs for a terminal
+// without UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -373,6 +374,115 @@ TEST(Render, SizeChangeOrForgettingRepaintsEverything) {
     EXPECT_TRUE(Has(Parse(Render(v, wide, Exact())).other, "\033[2J"));
     ViewForget(v);
     EXPECT_TRUE(Has(Parse(Render(v, wide, Exact())).other, "\033[2J"));
+}
+
+// ---- A locale without UTF-8: line drawing and ASCII ----------------------------
+
+// What a frame draws in and out of the line-drawing set; moves, colours and
+// other sequences left out.
+struct Shifted {
+    std::string plain, lineDrawing;
+    int shiftsIn = 0;
+    bool endsShifted = false;
+    bool eightBit = false;  // a byte >= 0x80 anywhere
+};
+
+Shifted SplitByShift(const std::string& bytes, const LineDrawing& set) {
+    Shifted d;
+    bool on = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) d.eightBit = true;
+        if (!set.enter.empty() && bytes.compare(i, set.enter.size(), set.enter) == 0) {
+            on = true;
+            ++d.shiftsIn;
+            i += set.enter.size();
+        } else if (!set.exit.empty() && bytes.compare(i, set.exit.size(), set.exit) == 0) {
+            on = false;
+            i += set.exit.size();
+        } else if (bytes[i] == '\033') {
+            std::size_t j = i + 1;
+            if (j < bytes.size() && bytes[j] == '[')
+                while (++j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) {
+                }
+            else ++j;  // ESC # 6, ESC M
+            i = j + 1;
+        } else if (static_cast<unsigned char>(bytes[i]) < 0x20) {
+            ++i;  // CR, LF, BS
+        } else {
+            (on ? d.lineDrawing : d.plain) += bytes[i++];
+        }
+    }
+    d.endsShifted = on;
+    return d;
+}
+
+TEST(Render, WithoutUtf8GlyphsComeFromTheLineDrawingSetOrAscii) {
+    // A box, a letter with an accent, an arrow and a full block.
+    Screen s = Blank();
+    Text(s, 1, 1, "\xC9\xCD\xCD\xBB ok \x82\x1A\xDB", 0x07);
+    struct Case {
+        const char* what;
+        LineDrawing set;
+        const char* lineDrawing;  // what is drawn shifted in
+        const char* plain;        // and out
+        int shiftsIn;
+    };
+    const Case cases[] = {
+        {"xterm: designates G0", MakeLineDrawing("``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "\033(0", "\033(B"),
+         "lqqk", "oke>#", 1},
+        // The console's set has arrows and a block, drawn from `+` and `0`.
+        {"the console: shifts to G1", MakeLineDrawing("++,,--..00jjkkllmmnnqqttuuvvwwxx", "\016", "\017"),
+         "lqqk+0", "oke", 2},
+        {"no set: ASCII", MakeLineDrawing("", "", ""), "", "+==+ ok e>#", 0},
+        {"a set of 8-bit bytes: ASCII", MakeLineDrawing("l\xDAq\xC4k\xBF", "\033[11m", "\033[10m"), "", "+==+oke>#",
+         0},
+    };
+    for (const auto& c : cases) {
+        RenderOptions o = Exact();
+        o.utf8 = false;
+        o.lineDrawing = c.set;
+        TerminalView v;
+        const Shifted d = SplitByShift(Render(v, s, o), c.set);
+        EXPECT_FALSE(d.eightBit) << c.what;
+        // The blanks between may be written again (in either state) or moved over.
+        auto noBlanks = [](std::string t) {
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            return t;
+        };
+        EXPECT_EQ(noBlanks(d.lineDrawing), c.lineDrawing) << c.what;
+        EXPECT_EQ(c.set.enter.empty() ? d.plain : noBlanks(d.plain), c.plain) << c.what;
+        EXPECT_EQ(d.shiftsIn, c.shiftsIn) << c.what;
+        EXPECT_FALSE(d.endsShifted) << c.what;
+    }
+}
+
+TEST(Render, ShiftStateIsKeptWithinAFrameAndClosedAtItsEnd) {
+    RenderOptions o = Exact();
+    o.utf8 = false;
+    o.lineDrawing = MakeLineDrawing("qqxxllkk", "\033(0", "\033(B");
+    Screen s = Blank();
+    TerminalView v = Showing(s, o);
+    // Two box cells far apart: one shift in covers both, across the move between.
+    Screen next = s;
+    Text(next, 3, 5, "\xC4", 0x07);
+    Text(next, 20, 60, "\xB3", 0x07);
+    const std::string two = Render(v, next, o);
+    Shifted d = SplitByShift(two, o.lineDrawing);
+    EXPECT_EQ(d.lineDrawing, "qx");
+    EXPECT_EQ(d.shiftsIn, 1) << two;
+    EXPECT_FALSE(d.endsShifted);
+    // A letter, then a box cell, then a letter elsewhere: in, and out again.
+    Screen third = next;
+    Text(third, 3, 5, "a\xC4", 0x07);
+    Text(third, 20, 61, "b", 0x07);
+    const std::string mixed = Render(v, third, o);
+    d = SplitByShift(mixed, o.lineDrawing);
+    EXPECT_EQ(d.lineDrawing, "q");
+    EXPECT_EQ(d.plain, "ab");
+    EXPECT_EQ(d.shiftsIn, 1) << mixed;
+    EXPECT_FALSE(d.endsShifted) << mixed;
+    // Nothing changed: not even a shift.
+    EXPECT_EQ(Render(v, third, o), "");
 }
 
 }  // namespace

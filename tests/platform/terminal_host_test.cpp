@@ -1,59 +1,190 @@
-// The terminal host's decisions that need no terminal: what the environment says
-// the terminal can draw, where printed bytes go, and refusing a non-terminal.
+// The terminal host's decisions that need no terminal: what the terminfo entry,
+// the locale and the environment say the terminal can draw, where printed bytes go, and refusing a non-terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "platform/dos_file.h"
+#include "platform/key_names.h"
 #include "platform/program.h"
 #include "platform/terminal_host.h"
+#include "platform/terminfo.h"
 
 namespace platform {
 namespace {
 
 using Env = std::map<std::string, std::string>;
 
-TEST(TerminalTraits, FromTheEnvironment) {
+// The parts of real terminfo entries (as infocmp shows them) that decide traits.
+constexpr const char* kDecAcs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+constexpr const char* kScreenAcs = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+TerminalCapabilities Entry(int colours, bool bce, const char* acs, const char* enter, const char* exit,
+                           const char* enable = "", bool direct = false) {
+    TerminalCapabilities c;
+    c.known = true;
+    c.colours = colours;
+    c.backColourErase = bce;
+    c.directColour = direct;
+    c.acsPairs = acs;
+    c.enterAcs = enter;
+    c.exitAcs = exit;
+    c.enableAcs = enable;
+    return c;
+}
+const TerminalCapabilities kXterm256 = Entry(256, true, kDecAcs, "\033(0", "\033(B");
+const TerminalCapabilities kXtermDirect = Entry(0x1000000, true, kDecAcs, "\033(0", "\033(B", "", true);
+const TerminalCapabilities kScreen256 = Entry(256, false, kScreenAcs, "\016", "\017", "\033(B\033)0");
+const TerminalCapabilities kLinux = Entry(8, true, kScreenAcs, "\016", "\017", "\033)0");
+const TerminalCapabilities kVt100 = Entry(-1, false, kDecAcs, "\016", "\017", "\033(B\033)0");
+const TerminalCapabilities kDumb = Entry(-1, false, "", "", "");
+const TerminalCapabilities kUnknown{};
+
+struct Want {
+    bool monochrome, trueColor, doubleWidth, linuxConsole, backColourErase, utf8;
+    const char* lineDrawingEnter;  // "" when drawn in ASCII (or UTF-8)
+};
+
+void ExpectTraits(const TerminalTraits& t, const Want& w, const std::string& what) {
+    EXPECT_EQ(t.monochrome, w.monochrome) << what;
+    EXPECT_EQ(t.trueColor, w.trueColor) << what;
+    EXPECT_EQ(t.doubleWidth, w.doubleWidth) << what;
+    EXPECT_EQ(t.linuxConsole, w.linuxConsole) << what;
+    EXPECT_EQ(t.backColourErase, w.backColourErase) << what;
+    EXPECT_EQ(t.utf8, w.utf8) << what;
+    EXPECT_EQ(t.lineDrawing.enter, w.lineDrawingEnter) << what;
+}
+
+TEST(TerminalTraits, FromTheEntryAndTheEnvironment) {
     struct Case {
         const char* what;
+        TerminalCapabilities caps;
         Env env;
+        const char* codeset;
         bool forceMono;
-        TerminalTraits want;
+        Want want;
     };
     const Case cases[] = {
-        {"xterm, 16 colours", {{"TERM", "xterm-256color"}}, false, {false, false, false, false}},
-        {"xterm itself", {{"TERM", "xterm"}, {"XTERM_VERSION", "XTerm(379)"}}, false,
-         {false, true, true, false}},
-        {"xterm inside tmux: no DECDWL", {{"TERM", "tmux-256color"}, {"XTERM_VERSION", "x"}, {"TMUX", "/t"}},
-         false, {false, true, false, false}},
-        {"inside screen: neither", {{"TERM", "screen"}, {"COLORTERM", "truecolor"}, {"STY", "1.pts"}},
-         false, {false, false, false, false}},
-        {"konsole", {{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "221203"}, {"COLORTERM", "truecolor"}},
-         false, {false, true, true, false}},
-        {"VTE 24-bit", {{"TERM", "xterm-256color"}, {"COLORTERM", "24bit"}}, false,
-         {false, true, false, false}},
-        {"Linux console", {{"TERM", "linux"}}, false, {false, false, false, true}},
-        {"NO_COLOR", {{"TERM", "xterm"}, {"NO_COLOR", "1"}}, false, {true, false, false, false}},
-        {"NO_COLOR empty does not count", {{"TERM", "xterm"}, {"NO_COLOR", ""}}, false,
-         {false, false, false, false}},
-        {"--mono", {{"TERM", "xterm"}}, true, {true, false, false, false}},
-        {"dumb", {{"TERM", "dumb"}}, false, {true, false, false, false}},
-        {"vt100", {{"TERM", "vt100"}}, false, {true, false, false, false}},
-        {"a -mono entry", {{"TERM", "xterm-mono"}}, false, {true, false, false, false}},
-        {"no TERM", {}, false, {true, false, false, false}},
+        {"xterm-256color: 16 colours, bce", kXterm256, {{"TERM", "xterm-256color"}}, "UTF-8", false,
+         {false, false, false, false, true, true, ""}},
+        {"xterm itself: 24-bit, double width", kXterm256, {{"TERM", "xterm"}, {"XTERM_VERSION", "XTerm(379)"}},
+         "UTF-8", false, {false, true, true, false, true, true, ""}},
+        {"an entry with RGB: 24-bit without COLORTERM", kXtermDirect, {{"TERM", "xterm-direct"}}, "UTF-8", false,
+         {false, true, false, false, true, true, ""}},
+        {"tmux-256color inside tmux: bce though the entry lacks it, no DECDWL", kScreen256,
+         {{"TERM", "tmux-256color"}, {"XTERM_VERSION", "x"}, {"TMUX", "/t"}}, "UTF-8", false,
+         {false, true, false, false, true, true, ""}},
+        {"tmux-256color without TMUX: as the entry says", kScreen256, {{"TERM", "tmux-256color"}}, "UTF-8", false,
+         {false, false, false, false, false, true, ""}},
+        {"screen-256color inside screen: the outer COLORTERM ignored", kScreen256,
+         {{"TERM", "screen-256color"}, {"COLORTERM", "truecolor"}, {"STY", "1.pts"}}, "UTF-8", false,
+         {false, false, false, false, false, true, ""}},
+        {"konsole", kXterm256, {{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "221203"}, {"COLORTERM", "truecolor"}},
+         "UTF-8", false, {false, true, true, false, true, true, ""}},
+        {"VTE 24-bit", kXterm256, {{"TERM", "xterm-256color"}, {"COLORTERM", "24bit"}}, "UTF-8", false,
+         {false, true, false, false, true, true, ""}},
+        {"Linux console", kLinux, {{"TERM", "linux"}}, "UTF-8", false, {false, false, false, true, true, true, ""}},
+        {"NO_COLOR", kXterm256, {{"TERM", "xterm"}, {"NO_COLOR", "1"}}, "UTF-8", false,
+         {true, false, false, false, true, true, ""}},
+        {"NO_COLOR empty does not count", kXterm256, {{"TERM", "xterm"}, {"NO_COLOR", ""}}, "UTF-8", false,
+         {false, false, false, false, true, true, ""}},
+        {"--mono", kXterm256, {{"TERM", "xterm"}}, "UTF-8", true, {true, false, false, false, true, true, ""}},
+        {"dumb", kDumb, {{"TERM", "dumb"}}, "UTF-8", false, {true, false, false, false, false, true, ""}},
+        {"vt100", kVt100, {{"TERM", "vt100"}}, "UTF-8", false, {true, false, false, false, false, true, ""}},
+        {"an unknown TERM: colours, no bce", kUnknown, {{"TERM", "xterm-kitty"}}, "UTF-8", false,
+         {false, false, false, false, false, true, ""}},
+        {"no TERM", kUnknown, {}, "UTF-8", false, {true, false, false, false, false, true, ""}},
+        {"a lower-case codeset name is UTF-8 too", kXterm256, {{"TERM", "xterm"}}, "utf8", false,
+         {false, false, false, false, true, true, ""}},
+        {"C locale in xterm: its line drawing", kXterm256, {{"TERM", "xterm"}}, "ANSI_X3.4-1968", false,
+         {false, false, false, false, true, false, "\033(0"}},
+        {"Latin-1 on the console: shift out to G1", kLinux, {{"TERM", "linux"}}, "ISO-8859-1", false,
+         {false, false, false, true, true, false, "\016"}},
+        {"C locale on a dumb terminal: ASCII", kDumb, {{"TERM", "dumb"}}, "ANSI_X3.4-1968", false,
+         {true, false, false, false, false, false, ""}},
+        {"a shift too long for the restore room: ASCII", Entry(8, true, kDecAcs, "\033(0\033(0\033(0\033(0\033(0\033(0", "\033(B"),
+         {{"TERM", "odd"}}, "ANSI_X3.4-1968", false, {false, false, false, false, true, false, ""}},
     };
     for (const auto& c : cases) {
-        TerminalTraits t = DetectTerminalTraits(c.env, c.forceMono);
-        EXPECT_EQ(t.monochrome, c.want.monochrome) << c.what;
-        EXPECT_EQ(t.trueColor, c.want.trueColor) << c.what;
-        EXPECT_EQ(t.doubleWidth, c.want.doubleWidth) << c.what;
-        EXPECT_EQ(t.linuxConsole, c.want.linuxConsole) << c.what;
+        TerminalFacts facts{c.env, c.caps, c.codeset};
+        ExpectTraits(DetectTerminalTraits(facts, c.forceMono), c.want, c.what);
     }
+}
+
+TEST(TerminalTraits, ScreenKeepsItsEnableString) {
+    TerminalFacts facts{{{"TERM", "screen"}}, kScreen256, "ANSI_X3.4-1968"};
+    const TerminalTraits t = DetectTerminalTraits(facts, false);
+    EXPECT_EQ(t.enableLineDrawing, "\033(B\033)0");
+    EXPECT_EQ(t.lineDrawing.exit, "\017");
+    EXPECT_EQ(t.lineDrawing.drawnAs['q'], 'q');
+    EXPECT_EQ(t.lineDrawing.drawnAs['+'], '+');  // screen has the arrows, xterm not
+    EXPECT_EQ(DetectTerminalTraits({{{"TERM", "xterm"}}, kXterm256, "C"}, false).lineDrawing.drawnAs['+'], '\0');
+}
+
+// The machine's own terminfo database (ncurses-base holds these entries). What is
+// read must give the traits the entries are known for, and never print.
+TEST(TerminalCapabilities, FromTheTerminfoDatabase) {
+    struct Case {
+        const char* term;
+        bool known;
+        int colours;
+        bool bce;
+        const char* enterAcs;
+    };
+    const Case cases[] = {
+        {"xterm-256color", true, 256, true, "\033(0"},
+        {"screen-256color", true, 256, false, "\016"},
+        {"tmux-256color", true, 256, false, "\016"},
+        {"linux", true, 8, true, "\016"},
+        {"vt100", true, -1, false, "\016"},
+        {"dumb", true, -1, false, ""},
+        {"no-such-terminal-qr", false, -1, false, ""},
+        {"", false, -1, false, ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const TerminalCapabilities caps = ReadTerminalCapabilities(c.term);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.term;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.term;
+        EXPECT_EQ(caps.known, c.known) << c.term;
+        EXPECT_EQ(caps.colours, c.colours) << c.term;
+        EXPECT_EQ(caps.backColourErase, c.bce) << c.term;
+        EXPECT_EQ(caps.enterAcs, c.enterAcs) << c.term;
+    }
+    // Keys as the entry gives them: xterm's cursor keys in application mode.
+    const TerminalCapabilities xterm = ReadTerminalCapabilities("xterm-256color");
+    const std::pair<std::string, std::uint8_t> up{"\033OA", kScanUp}, f1{"\033OP", kScanF1};
+    EXPECT_NE(std::find(xterm.keys.begin(), xterm.keys.end(), up), xterm.keys.end());
+    EXPECT_NE(std::find(xterm.keys.begin(), xterm.keys.end(), f1), xterm.keys.end());
+    // The traits of a screen entry as read: no back-colour erase outside tmux.
+    TerminalFacts screen{{{"TERM", "screen-256color"}}, ReadTerminalCapabilities("screen-256color"), "UTF-8"};
+    EXPECT_FALSE(DetectTerminalTraits(screen, false).backColourErase);
+    TerminalFacts dumb{{{"TERM", "dumb"}}, ReadTerminalCapabilities("dumb"), "UTF-8"};
+    EXPECT_TRUE(DetectTerminalTraits(dumb, false).monochrome);
+}
+
+// The locale's character set, read without changing the program's own locale.
+TEST(TerminalCapabilities, LocaleCodesetLeavesTheProgramLocale) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string savedValue = saved ? saved : "";
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(LocaleCodeset(), "ANSI_X3.4-1968");
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_EQ(LocaleCodeset(), "UTF-8");
+    ::setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);  // not installed: the C locale stays
+    EXPECT_EQ(LocaleCodeset(), "ANSI_X3.4-1968");
+    if (saved) ::setenv("LC_ALL", savedValue.c_str(), 1);
+    else ::unsetenv("LC_ALL");
+    EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
 }
 
 TEST(TerminalHost, RefusesStandardInputThatIsNoTerminal) {
