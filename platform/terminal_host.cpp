@@ -198,16 +198,19 @@ bool HasEnv(const std::map<std::string, std::string>& env, const char* name) {
     return env.count(name) != 0;
 }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+std::string EnvValue(const std::map<std::string, std::string>& env, const char* name) {
+    const auto it = env.find(name);
+    return it == env.end() ? std::string() : it->second;
 }
 
-// Terminal types whose terminfo entry has no colours.
-constexpr std::array<std::string_view, 8> kColourlessTerms = {
-    "dumb", "vt52", "vt100", "vt102", "vt220", "vt320", "vt420", "xterm-mono"};
+bool IsUtf8(std::string codeset) {
+    std::transform(codeset.begin(), codeset.end(), codeset.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return codeset == "UTF-8" || codeset == "UTF8";
+}
 
-std::map<std::string, std::string> ReadEnvironment() {
-    std::map<std::string, std::string> env;
+TerminalFacts ReadTerminalFacts() {
+    TerminalFacts facts;
     for (const char* name : {"TERM", "NO_COLOR", "COLORTERM", "XTERM_VERSION", "KONSOLE_VERSION",
                              "TMUX", "STY"})
         if (const char* v = std::getenv(name)) facts.env[name] = v;
@@ -300,13 +303,13 @@ TerminalHost::TerminalHost(const TerminalOptions& options, const TerminalFacts& 
                                         : ColorMode::Sixteen;
     render_.linuxConsole = traits_.linuxConsole;
     render_.backColourErase = traits_.backColourErase;
-
-    g.ttyIn = STDIN_FILENO;
-    g.ttyOut = ttyOut;
     render_.utf8 = traits_.utf8;
     render_.lineDrawing = traits_.lineDrawing;
     // Keys the decoder's table lacks in the form this terminal sends them.
     SetTerminalKeys(facts.caps.keys);
+
+    g.ttyIn = STDIN_FILENO;
+    g.ttyOut = ttyOut;
     if (::tcgetattr(g.ttyIn, &g.saved) != 0)
         throw FatalError{std::string("cannot read the terminal settings: ") + std::strerror(errno)};
     // A frame cut off while shifted into the line-drawing set must not leave the
@@ -391,6 +394,7 @@ void TerminalHost::Enter() {
     g.active = 1;
     ::tcsetattr(g.ttyIn, TCSADRAIN, &raw);
     Write(modes_.enter);
+    if (!traits_.lineDrawing.enter.empty()) Write(traits_.enableLineDrawing);
     // Asked once, never waited for: frames are wrapped only after a yes arrives.
     if (!sync_.answered && !traits_.linuxConsole) Write(kSyncQuery);
     entered_ = true;
