@@ -45,9 +45,14 @@ check_program() {  # PREFIX DIR NAME SECTION VERSION MAN-PREFIX
     local program=$1/$2/$3 version
     [ -x "$program" ] || fail "$3 is not installed in $1/$2"
     version=$("$program" --version) || fail "$3 --version failed"
-    [ "${version%%$'\n'*}" = "$3 $5" ] || fail "$3 --version says '$version', expected '$3 $5' first"
+    [ "$version" = "$3 $5"$'\n'"$licence_line" ] ||
+        fail "$3 --version says '$version', expected '$3 $5' and the licence"
     check_manual "$program" "$6/share/man/man$4/$3.$4.gz"
 }
+
+# The licence line every program's --version ends with, from its one home.
+licence_line=$(sed -n 's/^ *"\(.*\)";$/\1/p' "${source_dir:?the source directory}/platform/licence.h")
+[ -n "$licence_line" ] || fail "no licence line in platform/licence.h"
 
 # Scratch space of the checks, removed when the script ends.
 checks_tmp=$(mktemp -d "${TMPDIR:-/tmp}/qr-installed-XXXXXX")
