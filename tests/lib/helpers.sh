@@ -43,6 +43,11 @@ require_tool() {
   exit 77
 }
 
+# The programs draw in the character set of the locale, and the tests read UTF-8
+# pictures: whatever locale the machine has, the tests run under a UTF-8 one (a
+# test of another names its own).
+export LC_ALL=C.UTF-8
+
 # ---- tmux: one session "qr" of WIDTH x 25, on a server of its own per run. ----
 # A fresh server each run: a new session on a server still shutting down can fail.
 _tmux_runs=0
