@@ -3,8 +3,8 @@
 (function () {
   'use strict';
 
-  // Narrow screens (a phone held upright) get the 40-column layouts.
-  const narrow = window.matchMedia('(max-width: 599px)').matches;
+  // Narrow screens (a phone held upright) get the 40-column layouts (index.html).
+  const narrow = window.qrNarrow;
   // `ctrl`: the letters a program reads with Ctrl held; the browser keeps the other Ctrl keys.
   const PROGRAMS = {
     quillriddle: { script: 'quillriddle.js', factory: 'QuillRiddle', args: ['--play-dir'], cols: 80, ctrl: 'K' },
@@ -19,7 +19,7 @@
   const MAX_SOUND_LAG = 0.5;  // seconds of tones queued at most: the game never waits on sound
 
   const params = new URLSearchParams(location.search);
-  const programName = PROGRAMS[params.get('p')] ? params.get('p') : narrow ? 'quillriddle40' : 'quillriddle';
+  const programName = window.qrProgramName;  // chosen in index.html, where its files start loading
   const program = PROGRAMS[programName];
   let mono = params.get('mono') === '1';
 
@@ -702,8 +702,9 @@
       qrPage: page,
       qrPlayDirectory: PLAY_DIRECTORY,
       print: (t) => console.log(t),
-      // What a program refuses (a malformed puzzle link) shows on the page.
-      printErr: (t) => { console.warn(t); status(t); },
+      // What a program refuses (a malformed puzzle link) shows on the page; the
+      // hint to try --help that follows the reason means nothing here.
+      printErr: (t) => { console.warn(t); if (!/^Try '\S+ --help'\.$/.test(t)) status(t); },
       onRuntimeInitialized: () => { loadTables(module); layout(); },
       onAbort: (what) => failed('The program stopped: ' + what + '.'),
     };
