@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "platform/licence.h"
 
@@ -174,26 +174,28 @@ std::string VersionText(std::string_view program, std::string_view version) {
     return std::string(program) + " " + std::string(version) + "\n" + std::string(kLicence) + "\n";
 }
 
+void WriteStandardError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
 int TellUsageError(std::string_view program, std::string_view problem) {
-    std::cerr << program << ": " << problem << "\nTry '" << program << " --help'.\n";
+    const std::string name(program);
+    WriteStandardError(name + ": " + std::string(problem) + "\nTry '" + name + " --help'.\n");
     return kStatusUsage;
 }
 
 bool FlushStandardOutput(std::string_view program) {
     static bool told = false;  // standard output stays failed: told once
     errno = 0;
-    std::cout.flush();
-    if (std::cout) return true;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     if (told) return false;
     told = true;
     const int err = errno;
-    std::cerr << program << ": cannot write to standard output" << (err ? ": " : "") << (err ? std::strerror(err) : "")
-              << "\n";
+    WriteStandardError(std::string(program) + ": cannot write to standard output" + (err ? ": " : "") +
+                       (err ? std::strerror(err) : "") + "\n");
     return false;
 }
 
 int WriteStandardOutput(std::string_view program, std::string_view text) {
-    std::cout << text;
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return FlushStandardOutput(program) ? 0 : kStatusFailure;
 }
 

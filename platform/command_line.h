@@ -64,6 +64,10 @@ std::string UsageText(std::string_view program, std::string_view operands, std::
 // "PROGRAM VERSION" and the licence.
 std::string VersionText(std::string_view program, std::string_view version);
 
+// `text` on standard error as it is. The programs write through stdio, not
+// iostreams, which would weigh 40 KB more in a web page's download.
+void WriteStandardError(std::string_view text);
+
 // "PROGRAM: PROBLEM" and "Try 'PROGRAM --help'." on standard error; returns kStatusUsage.
 int TellUsageError(std::string_view program, std::string_view problem);
 

@@ -8,12 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/command_line.h"
@@ -151,19 +147,23 @@ void Parse(const CommandLine& line, const ProgramInfo& info, Options& o) {
 }
 
 std::string ReadScript(const std::string& path) {
-    if (path == "-") return {std::istreambuf_iterator<char>(std::cin), {}};
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!in) throw FatalError{"cannot read script " + path + ": " + std::strerror(errno)};
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::string text;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    if (in != stdin) std::fclose(in);
+    return text;
 }
 
 void WriteOutput(const std::optional<std::string>& path, const std::string& text, bool toStdout) {
     if (path) {
-        std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) throw FatalError{"cannot write " + *path};
+        std::FILE* out = std::fopen(path->c_str(), "wb");
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (!(out && std::fclose(out) == 0 && written)) throw FatalError{"cannot write " + *path};
     } else if (toStdout) {
-        std::cout << text << std::flush;
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
     }
 }
 
@@ -215,9 +215,11 @@ int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramAr
 // ours again, so Ctrl+C ends the wait). A printout lost after the program went
 // on makes the run a failure.
 [[maybe_unused]] int TellPrinterEnd(Printer& printer, bool wait, std::string_view name, int status) {
+    const std::string program(name);
     if (wait && !printer.running.empty())
-        std::cerr << name << ": waiting for " << printer.running.size() << " print command(s) to finish\n";
-    for (const std::string& line : PrinterFinish(printer, wait)) std::cerr << name << ": " << line << "\n";
+        WriteStandardError(program + ": waiting for " + std::to_string(printer.running.size()) +
+                           " print command(s) to finish\n");
+    for (const std::string& line : PrinterFinish(printer, wait)) WriteStandardError(program + ": " + line + "\n");
     return printer.lostJob && status == 0 ? 1 : status;
 }
 
@@ -248,13 +250,13 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         return TellPrinterEnd(*to.printer, o.printerWait, info.name, status);
 #endif
     } catch (const FatalError& e) {
-        std::cerr << info.name << ": " << e.message << "\n";
+        WriteStandardError(std::string(info.name) + ": " + e.message + "\n");
         return 1;
     } catch (const std::invalid_argument& e) {
-        std::cerr << info.name << ": " << e.what() << "\n";
+        WriteStandardError(std::string(info.name) + ": " + e.what() + "\n");
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << info.name << ": " << e.what() << "\n";
+        WriteStandardError(std::string(info.name) + ": " + e.what() + "\n");
         return 1;
     }
 }
@@ -282,15 +284,15 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     }
     const int status = RunBody(o, info, body);
     if (o.args.record && o.args.record->error) {
-        std::cerr << info.name << ": " << KeyRecordFailure(*o.args.record) << "\n";
+        WriteStandardError(std::string(info.name) + ": " + KeyRecordFailure(*o.args.record) + "\n");
         return status ? status : 1;
     }
     return status;
 }
 
 void EndBySignal(int sig) {
-    std::cout.flush();
-    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
 #ifdef __EMSCRIPTEN__
     std::exit(128 + sig);
 #else

@@ -1,8 +1,8 @@
 // pagelamp: shows a document's topic list and text.
 #include <csignal>
-#include <iostream>
 #include <string>
 
+#include "platform/command_line.h"
 #include "platform/program.h"
 #include "viewer/viewer_program.h"
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
             return s;
         });
     // Told once the terminal is given back, so that it stays visible.
-    if (!message.empty()) std::cerr << kProgram << ": " << message << "\n";
+    if (!message.empty()) platform::WriteStandardError(std::string(kProgram) + ": " + message + "\n");
     // Ctrl+C is read as a key; it ends the viewer as the signal would have, so that
     // a shell loop around it stops too.
     if (interrupted) platform::EndBySignal(SIGINT);

@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,10 @@ std::string Shown(std::string_view stored, std::string_view key, int width) {
 // The code text of the first keyed puzzle in the file at `path` whose cryptogram
 // is `screen` (four lines, each without trailing blanks), or an empty text.
 std::string FindIn(const std::string& path, const std::array<std::string, 4>& screen, int width) {
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!in) return {};
     game::Record r{};
-    auto next = [&] { return static_cast<bool>(in.read(reinterpret_cast<char*>(r.data()), r.size())); };
+    auto next = [&] { return std::fread(r.data(), 1, r.size(), in.get()) == r.size(); };
     if (!next() || !game::IsPuzzleHeader(r)) return {};
     for (int n = 2, count = game::GetInt(r, game::kRecordCountField); n <= count && next(); ++n) {
         if (game::GetInt(r, game::kKeyKnownField) == 0 || game::GetInt(r, game::kHiddenLettersField) != 0) continue;
