@@ -219,7 +219,13 @@ int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramAr
     if (wait && !printer.running.empty())
         WriteStandardError(program + ": waiting for " + std::to_string(printer.running.size()) +
                            " print command(s) to finish\n");
-    for (const std::string& line : PrinterFinish(printer, wait)) WriteStandardError(program + ": " + line + "\n");
+    for (const std::string& line : PrinterFinish(printer, wait)) {
+        std::string told = program;
+        told += ": ";
+        told += line;
+        told += '\n';
+        WriteStandardError(told);
+    }
     return printer.lostJob && status == 0 ? 1 : status;
 }
 
