@@ -1,9 +1,9 @@
 #include "platform/terminfo.h"
 
 #include <clocale>
+#include <cstdint>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <locale.h>
 #include <unistd.h>
 
 // Last: the terminfo headers define a great many short macro names.
@@ -33,7 +33,7 @@ constexpr KeyCapability kKeyCapabilities[] = {
 // for a name that is no string capability.
 std::string StringCap(const char* name) {
     const char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    if (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) return {};
     return s;
 }
 
