@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -296,10 +297,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     return status;
 }
 
-void EndBySignal(int sig) {
+void EndBySignal(int sig, SignalReach reach) {
     std::fflush(stdout);
     std::fflush(stderr);
 #ifdef __EMSCRIPTEN__
+    (void)reach;
     std::exit(128 + sig);
 #else
     ::signal(sig, SIG_DFL);
@@ -307,6 +309,11 @@ void EndBySignal(int sig) {
     sigemptyset(&only);
     sigaddset(&only, sig);
     ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    // The terminal sends its interrupt to the whole foreground group, the shell
+    // running a script included; only then does the script stop as well.
+    if (reach == SignalReach::ForegroundGroup && ::isatty(STDIN_FILENO) &&
+        ::tcgetpgrp(STDIN_FILENO) == ::getpgrp())
+        ::kill(0, sig);
     ::raise(sig);
     std::_Exit(128 + sig);
 #endif

@@ -50,9 +50,14 @@ struct FatalError {
     std::string message;
 };
 
+// Who a signal that ends the program reaches: the program alone, or, as a key
+// read in place of the terminal's interrupt, the terminal's foreground group
+// when the program is in it (as the terminal itself would have sent it).
+enum class SignalReach { Self, ForegroundGroup };
+
 // Ends the process by `sig` with its default action, as the shell expects of a
 // program that the signal ended (a loop around it stops); exit status 128 + sig
 // where the signal cannot end it.
-[[noreturn]] void EndBySignal(int sig);
+[[noreturn]] void EndBySignal(int sig, SignalReach reach = SignalReach::Self);
 
 }  // namespace platform

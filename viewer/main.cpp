@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
         });
     // Told once the terminal is given back, so that it stays visible.
     if (!message.empty()) platform::WriteStandardError(std::string(kProgram) + ": " + message + "\n");
-    // Ctrl+C is read as a key; it ends the viewer as the signal would have, so that
-    // a shell loop around it stops too.
-    if (interrupted) platform::EndBySignal(SIGINT);
+    // Ctrl+C is read as a key; it ends the viewer as the terminal's interrupt would
+    // have, so that a shell loop or a script around it stops too.
+    if (interrupted) platform::EndBySignal(SIGINT, platform::SignalReach::ForegroundGroup);
     return status;
 }

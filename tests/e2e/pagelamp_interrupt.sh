@@ -12,10 +12,13 @@ cp "$here"/data/SAMPLE.* "$work/"
 mkdir "$work/novolume"
 cp "$here"/data/SAMPLE.CON "$here"/data/SAMPLE.LUT "$work/novolume/"
 
-# How the program ended, as its parent sees it: "signal N" or "exit N".
+# How the program ended, as its parent sees it: "signal N" or "exit N". The
+# watcher shares the program's process group and stays out of the way of an
+# interrupt sent to the whole group, as a shell waiting for its job does.
 cat > "$work/ended.py" <<'PY'
-import subprocess, sys
-child = subprocess.Popen(sys.argv[2:])
+import signal, subprocess, sys
+signal.signal(signal.SIGINT, signal.SIG_IGN)
+child = subprocess.Popen(sys.argv[2:], preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
 open(sys.argv[1] + ".pid", "w").write(str(child.pid))
 code = child.wait()
 open(sys.argv[1], "w").write("signal %d" % -code if code < 0 else "exit %d" % code)
@@ -64,6 +67,18 @@ for sig in INT TERM; do
   kill -s "$sig" "$(cat "$work/ended.pid")"
   ended_by "$(kill -l "$sig")" "SIG$sig"
 done
+
+# A loop in a script (one process group with the viewer) stops at the first
+# Ctrl+C: the script's shell is interrupted too, as by the terminal's own Ctrl+C.
+rm -f "$work"/after "$work"/ended
+new_session 80 "cd $(printf %q "$work"); stty -g > before; python3 ended.py ended bash -c \
+'for d in 1 2; do $(printf %q "$pagelamp") SAMPLE; done; echo went-on > loop-went-on'; stty -g > after; sleep 30"
+wait_for F1-Help
+keys Enter
+wait_for Esc-Topics
+keys C-c
+ended_by 2 "Ctrl+C in a script's loop"
+[ -e "$work/loop-went-on" ] && fail "the script's loop went on after Ctrl+C"
 
 # A loop typed at an interactive shell stops at the first Ctrl+C.
 new_session 80 "cd $(printf %q "$work"); PS1='ready> ' bash --norc --noprofile -i"
