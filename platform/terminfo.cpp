@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -72,10 +73,23 @@ TerminalCapabilities ReadTerminalCapabilities(const std::string& term) {
 std::string LocaleCodeset() {
     // A locale of our own: the program's global locale stays "C", so that nothing
     // else (character classes of code page 437 bytes) changes with the user's.
+    constexpr const char* kAscii = "ANSI_X3.4-1968";  // the C locale's, where setlocale falls back
     locale_t loc = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (loc == static_cast<locale_t>(nullptr)) return "ANSI_X3.4-1968";  // what setlocale would fall back to
+    if (loc == static_cast<locale_t>(nullptr)) return kAscii;
     std::string codeset = ::nl_langinfo_l(CODESET, loc);
     ::freelocale(loc);
+    // A statically linked program (the viewer) loads no locale data and always
+    // answers the C locale's; the name the environment gives it then tells.
+    if (codeset == kAscii) {
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(name);
+            if (value == nullptr || *value == '\0') continue;
+            const std::string locale = value;
+            const std::size_t dot = locale.find('.');
+            if (dot != std::string::npos) codeset = locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
+            break;
+        }
+    }
     return codeset;
 }
 
