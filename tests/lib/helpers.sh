@@ -78,7 +78,10 @@ start_watched() {
   shift
   rm -f "$work/before" "$work/after" "$work/pid" "$work/status"
   printf -v cmd '%q ' "$@"
-  new_session "$width" "cd $(printf %q "$work"); stty -g > before; \
+  # The watching shell shares the program's process group: an interrupt sent to
+  # the whole group (the viewer's Ctrl+C) must leave it to write what it saw.
+  # A trap, not an ignore, so that the program itself starts with the default.
+  new_session "$width" "trap : INT; cd $(printf %q "$work"); stty -g > before; \
 sh -c 'echo \$\$ > pid; exec \"\$@\"' sh $cmd; echo \$? > status; stty -g > after; sleep 30"
 }
 
