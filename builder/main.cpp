@@ -158,10 +158,9 @@ int main(int argc, char** argv) {
     Args a;
     try {
         const platform::CommandLine line = platform::ParseCommandLine(argc, argv, kOptions);
-        if (line.Has(platform::kHelpOption.name))
-            return platform::WriteStandardOutput(kProgram, platform::UsageText(kProgram, kOperands, kSummary, kOptions));
-        if (line.Has(platform::kVersionOption.name))
-            return platform::WriteStandardOutput(kProgram, platform::VersionText(kProgram, QR_VERSION));
+        if (auto answered = platform::AnswerHelpOrVersion(
+                line, kProgram, QR_VERSION, [] { return platform::UsageText(kProgram, kOperands, kSummary, kOptions); }))
+            return *answered;
         a = Parse(line);
     } catch (const platform::UsageError& e) {
         return platform::TellUsageError(kProgram, e.problem);

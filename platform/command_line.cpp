@@ -174,6 +174,13 @@ std::string VersionText(std::string_view program, std::string_view version) {
     return std::string(program) + " " + std::string(version) + "\n" + std::string(kLicence) + "\n";
 }
 
+std::optional<int> AnswerHelpOrVersion(const CommandLine& line, std::string_view program,
+                                       std::string_view version, const std::function<std::string()>& help) {
+    if (line.Has(kHelpOption.name)) return WriteStandardOutput(program, help());
+    if (line.Has(kVersionOption.name)) return WriteStandardOutput(program, VersionText(program, version));
+    return std::nullopt;
+}
+
 void WriteStandardError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 int TellUsageError(std::string_view program, std::string_view problem) {

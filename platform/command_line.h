@@ -3,6 +3,8 @@
 // line and a pointer to --help with status 2, output that cannot be written is
 // status 1.
 #pragma once
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,6 +65,11 @@ std::string UsageText(std::string_view program, std::string_view operands, std::
 
 // "PROGRAM VERSION" and the licence.
 std::string VersionText(std::string_view program, std::string_view version);
+
+// When `line` asks for --help or --version: writes the help (made by `help` only
+// then) or the version text, and returns the status; otherwise nothing.
+std::optional<int> AnswerHelpOrVersion(const CommandLine& line, std::string_view program,
+                                       std::string_view version, const std::function<std::string()>& help);
 
 // `text` on standard error as it is. The programs write through stdio, not
 // iostreams, which would weigh 40 KB more in a web page's download.

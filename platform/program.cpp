@@ -275,8 +275,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     Options o;
     try {
         const CommandLine line = ParseCommandLine(argc, argv, Specs(OptionsOf(info)));
-        if (line.Has(kHelpOption.name)) return WriteStandardOutput(info.name, Usage(info));
-        if (line.Has(kVersionOption.name)) return WriteStandardOutput(info.name, VersionText(info.name, info.version));
+        if (auto answered = AnswerHelpOrVersion(line, info.name, info.version, [&] { return Usage(info); }))
+            return *answered;
         Parse(line, info, o);
     } catch (const UsageError& e) {
         return TellUsageError(info.name, e.problem);

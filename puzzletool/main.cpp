@@ -224,9 +224,7 @@ int Run(int argc, char** argv) {
     const Command* command = nullptr;
     try {
         line = platform::ParseCommandLine(argc, argv, kToolOptions, platform::Operands::End);
-        if (line.Has(platform::kHelpOption.name)) return platform::WriteStandardOutput(kProgram, ToolHelp());
-        if (line.Has(platform::kVersionOption.name))
-            return platform::WriteStandardOutput(kProgram, platform::VersionText(kProgram, QR_VERSION));
+        if (auto answered = platform::AnswerHelpOrVersion(line, kProgram, QR_VERSION, ToolHelp)) return *answered;
         if (line.operands.empty()) throw UsageError{"no command given"};
         for (const Command& c : kCommands)
             if (line.operands[0] == c.name) command = &c;
