@@ -6,4 +6,6 @@ Game::Game(platform::Host& host, const Edition& edition) : con(host), ed(edition
     puzzle.board = NewBoard(edition.Width(), edition.frame.fullAlphabetLine);
 }
 
+Game::~Game() = default;
+
 }  // namespace game

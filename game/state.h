@@ -60,6 +60,9 @@ struct CursorShapes {
 
 struct Game {
     Game(platform::Host& host, const Edition& edition);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
     console::Console con;
     const Edition& ed;
     Keyboard keyboard;

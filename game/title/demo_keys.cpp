@@ -1,5 +1,6 @@
 // Demo playback: the next key of the demo script with its pause.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -82,6 +83,12 @@ void DemoPause(Game& g, int passes, ClockWatch watch) {
 }
 
 }  // namespace
+
+int PlayDemo(Game& g, std::string_view name) {
+    g.demo = std::make_unique<DemoKeys>(g.keyboard);
+    g.keys = g.demo.get();
+    return OpenScriptFile(g.con, name);
+}
 
 platform::KeyText DemoKeys::NextKey(Game& g, ClockWatch watch) {
     if (!PollKey(g.con).empty()) RestartProgram(g.con);  // the key pressed is dropped

@@ -24,4 +24,9 @@ private:
     KeySource& keyboard_;
 };
 
+// The demo played from the script `name` over the keyboard: what F1 on the title
+// starts. Returns the script's opening code; one that cannot be opened is found
+// out by the first demo key.
+int PlayDemo(Game& g, std::string_view name);
+
 }  // namespace game

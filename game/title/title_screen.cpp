@@ -94,12 +94,7 @@ Next ShowTitle(Game& g) {
     PutTextLine(g.con, kTitlePrompt);
     // Read here, never from a demo: the first key typed since the title began.
     const platform::KeyText key = ReadRealKey(g.con);
-    if (key == platform::ExtendedKey(platform::kScanF1)) {
-        g.demo = std::make_unique<DemoKeys>(g.keyboard);
-        g.keys = g.demo.get();
-        // A script that cannot be opened is found out by the first demo key.
-        OpenScriptFile(g.con, g.ed.frame.demoScriptName);
-    }
+    if (key == platform::ExtendedKey(platform::kScanF1)) PlayDemo(g, g.ed.frame.demoScriptName);
     return Next::Compose;
 }
 

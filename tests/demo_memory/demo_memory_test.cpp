@@ -12,10 +12,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "game/compose/compose_mode.h"
 #include "game/frame.h"
 #include "game/title/title.h"
 #include "platform/data_dir.h"
@@ -79,7 +81,7 @@ std::int64_t GameHeap(const platform::HeadlessHost& host) {
     return gLiveBytes - static_cast<std::int64_t>(host.Tones().capacity() + host.Dumps().capacity());
 }
 
-void RunDemoKeys(const std::string& dir, const std::string& name, std::size_t wantedKeys) {
+void RunDemoKeys(const game::Edition& edition, const std::string& dir, const std::string& name, std::size_t wantedKeys) {
     const std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     std::ifstream in(name, std::ios::binary);
@@ -89,11 +91,10 @@ void RunDemoKeys(const std::string& dir, const std::string& name, std::size_t wa
 
     // A keyboard that stays untouched for far longer than the run lasts.
     platform::HeadlessHost host("wait 100000000\n");
-    game::Game g(host);
+    game::Game g(host, edition);
     game::StartUp(g);
     game::Next next = game::EnterComposeMode(g);
-    g.s.DemoMode = true;
-    ASSERT_EQ(console::OpenScriptFile(g.con, name), 0);
+    ASSERT_EQ(game::PlayDemo(g, name), 0);
 
     std::size_t loops = 0, lastPos = 0;
     std::int64_t warm = 0;
@@ -109,7 +110,7 @@ void RunDemoKeys(const std::string& dir, const std::string& name, std::size_t wa
         }
     }
     std::filesystem::current_path(old);
-    ASSERT_TRUE(g.s.DemoMode);
+    ASSERT_EQ(g.keys, g.demo.get());  // the demo played throughout
     const std::int64_t growth = GameHeap(host) - warm;
     // A leak of a few bytes a key would show as hundreds of kilobytes here.
     EXPECT_LT(growth, 16 * 1024) << name << ": " << loops << " loops of " << perLoop << " keys";
@@ -118,18 +119,20 @@ void RunDemoKeys(const std::string& dir, const std::string& name, std::size_t wa
 }
 
 TEST(DemoMemory, HundredThousandKeysHoldNoMoreHeap) {
+  for (const game::Edition* edition : {&game::kEdition80, &game::kEdition40}) {
     const std::string dir = std::filesystem::temp_directory_path() / ("qr-demo-memory-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const Bytes script = MadeScript();
     std::ofstream(dir + "/MADE.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(script.data()), static_cast<std::streamsize>(script.size()));
-    RunDemoKeys(dir, "MADE.DAT", 100000);
+    RunDemoKeys(*edition, dir, "MADE.DAT", 100000);
     std::filesystem::remove_all(dir);
     // The script the game ships, where it ships it.
-    const std::string name(game::kEdition.demoScriptName);
+    const std::string name(edition->frame.demoScriptName);
     const std::string shipped = platform::FindShippedDataDirectory(name);
     ASSERT_FALSE(shipped.empty()) << name;
-    RunDemoKeys(shipped, name, 100000);
+    RunDemoKeys(*edition, shipped, name, 100000);
+  }
 }
 
 }  // namespace

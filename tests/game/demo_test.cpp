@@ -45,8 +45,7 @@ struct Demo {
     Demo(const Bytes& script, const std::string& keyboard) : bench(keyboard) {
         WriteScript(kScript, script);
         game::EnterComposeMode(bench.g);
-        g().s.DemoMode = true;
-        EXPECT_EQ(console::OpenScriptFile(g().con, kScript), 0);
+        EXPECT_EQ(game::PlayDemo(g(), kScript), 0);
     }
     game::Game& g() { return bench.g; }
     const platform::HeadlessHost& host() const { return bench.host; }
@@ -75,15 +74,13 @@ TEST(DemoKeys, EachKeyComesAfterItsPauseAndTheScriptLoops) {
         {false, platform::ExtendedKey(kLeft), 66},
     };
     for (const auto& step : steps) {
-        d.g().s.DemoSolveWait = step.solveWait;
         const auto before = d.host().NowMs();
-        EXPECT_EQ(game::NextDemoKey(d.g()), step.key) << step.passes;
+        EXPECT_EQ(game::WaitForKey(d.g(), step.solveWait ? game::WatchClock : nullptr), step.key) << step.passes;
         // One look at the keyboard (a millisecond on the headless host), then the pause.
         EXPECT_EQ(d.host().NowMs() - before, 1 + step.passes * game::kDemoPassMs) << step.passes;
-        EXPECT_FALSE(d.g().s.DemoSolveWait);
     }
     EXPECT_EQ(d.host().KeysRead(), 0);
-    EXPECT_TRUE(d.g().s.DemoMode);
+    EXPECT_TRUE(gametest::DemoPlaying(d.g()));
 }
 
 TEST(DemoKeys, ScriptEndsAtEndOfTextOrADanglingZeroAndStartsAgain) {
@@ -99,8 +96,8 @@ TEST(DemoKeys, ScriptEndsAtEndOfTextOrADanglingZeroAndStartsAgain) {
     };
     for (const auto& c : cases) {
         Demo d(c.script, "wait 100\n");
-        for (const auto& key : c.keys) EXPECT_EQ(game::NextDemoKey(d.g()), key) << c.what;
-        EXPECT_TRUE(d.g().s.DemoMode) << c.what;
+        for (const auto& key : c.keys) EXPECT_EQ(game::WaitForKey(d.g()), key) << c.what;
+        EXPECT_TRUE(gametest::DemoPlaying(d.g())) << c.what;
     }
 }
 
@@ -109,7 +106,7 @@ TEST(DemoPlayback, ComposeKeysActAndTheLoopKeepsTheText) {
     Demo d({'A', 'B', 0, kLeft, 'C'}, "wait 100\n");
     d.ComposeKeys(9);
     EXPECT_EQ(Row(d.host(), 6), Line("ACACA"));
-    EXPECT_EQ(d.g().s.CursorColumn, 6);
+    EXPECT_EQ(d.g().puzzle.cursor.column, 6);
 }
 
 // The greeting encoded with the shift key, waiting for its first solve key, with
@@ -118,9 +115,8 @@ struct DemoSolve {
     explicit DemoSolve(const Bytes& script, const std::string& keyboard = "wait 1000\n") {
         WriteScript(kScript, script);
         run = solvetest::Compose(solvetest::kHello, keyboard);
-        g().s.CipherKey = solvetest::kShiftKey;
-        g().s.DemoMode = true;
-        EXPECT_EQ(console::OpenScriptFile(g().con, kScript), 0);
+        g().puzzle.CipherKey = solvetest::kShiftKey;
+        EXPECT_EQ(game::PlayDemo(g(), kScript), 0);
         Next next = game::EncodeMessage(g());
         while (next != Next::SolveWait) next = game::RunStep(g(), next);
     }
@@ -140,14 +136,14 @@ TEST(DemoPlayback, LongPauseKeyDoesNothingInComposeAndMovesOnInSolve) {
         Demo d(Typed("HI\x01"), "wait 100\n");
         d.ComposeKeys(3);
         EXPECT_EQ(Row(d.host(), 6), Line("HI"));
-        EXPECT_EQ(d.g().s.CursorColumn, 3);
+        EXPECT_EQ(d.g().puzzle.cursor.column, 3);
     }
     // In solve mode a byte 1 is a one-character key like any other: the cursor moves on.
     DemoSolve d({1});
-    const int column = d.g().s.CursorColumn;
+    const int column = d.g().puzzle.cursor.column;
     const auto before = d.host().NowMs();
     d.SolveKey();
-    EXPECT_EQ(d.g().s.CursorColumn, column + 1);
+    EXPECT_EQ(d.g().puzzle.cursor.column, column + 1);
     // The clock's ticks in between take no virtual time.
     EXPECT_EQ(d.host().NowMs() - before, 1 + 1000 * game::kDemoPassMs);
 }
@@ -156,24 +152,24 @@ TEST(DemoPlayback, SolveClockTicksOnTimeDuringThePauses) {
     // Right arrows only: nothing but the pauses can make the clock tick.
     DemoSolve d({0, kRight});
     const int startSecond = static_cast<int>(d.host().TimeOfDayMs() / 1000);
-    const int startClock = d.g().s.ElapsedSeconds;
+    const int startClock = d.g().solve.ElapsedSeconds;
     const std::string clockSound = d.host().Tones();
     for (int i = 0; i < 20; ++i) {
         d.SolveKey();
         // Every change of the second has ticked the clock by now, none more.
         const int second = static_cast<int>(d.host().TimeOfDayMs() / 1000);
-        ASSERT_EQ(d.g().s.ElapsedSeconds - startClock, second - startSecond) << i;
+        ASSERT_EQ(d.g().solve.ElapsedSeconds - startClock, second - startSecond) << i;
     }
-    EXPECT_GE(d.g().s.ElapsedSeconds - startClock, 10);
-    EXPECT_EQ(Text(d.host(), 23, game::W == 80 ? 59 : 30, 5), game::FormatTime(d.g().s.ElapsedSeconds));
+    EXPECT_GE(d.g().solve.ElapsedSeconds - startClock, 10);
+    EXPECT_EQ(Text(d.host(), 23, gametest::W() == 80 ? 59 : 30, 5), game::FormatTime(d.g().solve.ElapsedSeconds));
     EXPECT_NE(d.host().Tones(), clockSound);  // SOUND is on: each tick clicked
 }
 
 TEST(DemoPlayback, ComposeModePausesLeaveTheClockAlone) {
     Demo d(Typed("AB"), "wait 100\n");
-    d.g().s.ElapsedSeconds = 7;
+    d.g().solve.ElapsedSeconds = 7;
     d.ComposeKeys(20);
-    EXPECT_EQ(d.g().s.ElapsedSeconds, 7);
+    EXPECT_EQ(d.g().solve.ElapsedSeconds, 7);
     EXPECT_EQ(d.host().Tones(), "");
 }
 
@@ -191,19 +187,18 @@ TEST(DemoPlayback, RealKeyRestartsTheWholeGame) {
     TempDir dir;
     WriteScript(kScript, Typed("ABC"));
     platform::HeadlessHost host("wait 0.5\ntype X\nwait 1\n");
-    game::Game g(host);
+    game::Game g(host, gametest::Ed());
     game::StartUp(g);
     game::EnterComposeMode(g);
-    g.s.DemoMode = true;
-    ASSERT_EQ(console::OpenScriptFile(g.con, kScript), 0);
+    EXPECT_EQ(game::PlayDemo(g, kScript), 0);
     Next next = Next::ComposeKey;
     EXPECT_THROW(
         for (;;) next = game::RunStep(g, next), console::Restart);
     EXPECT_EQ(Row(host, 6), Line("ABC"));  // C's pause was running when X came
     // Start-up again, as the game does after a restart: no demo, and X was not kept.
-    game::Game again(host);
+    game::Game again(host, gametest::Ed());
     game::StartUp(again);
-    EXPECT_FALSE(again.s.DemoMode);
+    EXPECT_FALSE(gametest::DemoPlaying(again));
     gametest::Drive(again, Next::Title, gametest::Ending::Anywhere);
     EXPECT_EQ(Row(host, 6).find('X'), std::string::npos);
 }
@@ -226,10 +221,9 @@ TEST(DemoPlayback, ScriptThatCannotPlayLeavesTheGameToTheKeyboard) {
         if (c.write) WriteScript(kScript, c.script);
         gametest::Bench b("wait 1\ndump\ntype Q\n");
         game::EnterComposeMode(b.g);
-        b.g.s.DemoMode = true;
-        console::OpenScriptFile(b.g.con, kScript);
+        game::PlayDemo(b.g, kScript);
         gametest::Drive(b.g, Next::ComposeKey);
-        EXPECT_FALSE(b.g.s.DemoMode) << c.what;
+        EXPECT_FALSE(gametest::DemoPlaying(b.g)) << c.what;
         // Row 25 told why while the game waited for the keyboard; the key then typed
         // is played, and clears the message.
         EXPECT_NE(b.host.Dumps().find("Demo Script " + kScript + c.message), std::string::npos) << c.what;
@@ -243,7 +237,7 @@ TEST(DemoPlayback, ScriptThatCannotPlayLeavesTheGameToTheKeyboard) {
 // The current directory's script is played only when nobody but the player could
 // have put it there: anyone else's word would be played as the player's keys.
 TEST(DemoScript, OwnScriptIsPlayedOnlyWhenThePlayerAloneCouldHaveWrittenIt) {
-    const std::string name(game::kEdition.demoScriptName);
+    const std::string name(gametest::Ed().frame.demoScriptName);
     std::string shippedPath;
     ASSERT_EQ(platform::ResolveDosName(name, shippedPath, platform::FindShippedDataDirectory(name)), 0);
     const Bytes shipped = filestest::ReadBytes(shippedPath), own = Typed("MINE");
@@ -313,7 +307,7 @@ TEST(DemoRecording, PlaybackOfARecordingEndsOnTheSameScreen) {
         platform::KeyRecord record;
         ASSERT_EQ(platform::OpenKeyRecord("REC.DAT", record), "");
         platform::HeadlessHost host(keyboard);
-        game::Game g(host);
+        game::Game g(host, gametest::Ed());
         g.con.keyRecord = &record;
         game::StartUp(g);
         gametest::Drive(g, Next::Compose);
@@ -329,11 +323,10 @@ TEST(DemoRecording, PlaybackOfARecordingEndsOnTheSameScreen) {
     EXPECT_EQ(recorded.back(), 1);
 
     platform::HeadlessHost host("wait 1000\n");
-    game::Game g(host);
+    game::Game g(host, gametest::Ed());
     game::StartUp(g);
     Next next = game::EnterComposeMode(g);
-    g.s.DemoMode = true;
-    ASSERT_EQ(console::OpenScriptFile(g.con, "REC.DAT"), 0);
+    EXPECT_EQ(game::PlayDemo(g, "REC.DAT"), 0);
     while (!(console::ScriptAtEnd(g.con) && gametest::WaitsForCommandKey(next))) next = game::RunStep(g, next);
     // The same cells; the cursor differs only in that the played game is waiting for a key.
     auto cells = [](const std::string& dump) { return dump.substr(dump.find('\n')); };
@@ -346,7 +339,7 @@ TEST(DemoPlayback, PrinterPromptTakesTheRealKeyAndPlaybackGoesOn) {
     // Esc gives up printing; the demo then goes on with its next key.
     DemoSolve d({0, platform::kScanF9, 'H'}, "printer offline\nwait 1\nkey Esc\nwait 1000\n");
     d.SolveKey();
-    EXPECT_TRUE(d.g().s.DemoMode);
+    EXPECT_TRUE(gametest::DemoPlaying(d.g()));
     EXPECT_EQ(d.host().KeysRead(), 1);  // Esc, and only Esc, from the keyboard
     EXPECT_EQ(d.host().PrintJobs(), 0);
     d.SolveKey();
@@ -360,18 +353,17 @@ TEST(ShippedDemo, CompletesTheFirstPuzzleAndAnswersTheSecondAtAnyStartTime) {
     std::set<std::string> cryptograms;
     for (const char* start : {"00:00:07", "07:59:58", "12:34:56", "17:03:31", "23:59:50"}) {
         platform::HeadlessHost host(std::string("clock ") + start + "\nwait 100000\n");
-        game::Game g(host);
+        game::Game g(host, gametest::Ed());
         game::StartUp(g);
         Next next = game::EnterComposeMode(g);
-        g.s.DemoMode = true;
-        ASSERT_EQ(console::OpenScriptFile(g.con, std::string(game::kEdition.demoScriptName)), 0);
-        std::vector<game::State> finished;
+        EXPECT_EQ(game::PlayDemo(g, std::string(gametest::Ed().frame.demoScriptName)), 0);
+        std::vector<game::Puzzle> finished;
         for (int steps = 0; !(console::ScriptAtEnd(g.con) && gametest::WaitsForCommandKey(next)); ++steps) {
             ASSERT_LT(steps, 10000) << start;
             const Next before = next;
             next = game::RunStep(g, next);
             if (next == Next::Finished && before != Next::Finished) {
-                finished.push_back(g.s);
+                finished.push_back(g.puzzle);
                 if (finished.size() == 1) {
                     EXPECT_TRUE(game::IsComplete(g)) << start;
                     cryptograms.insert(Row(host, 6));
@@ -385,7 +377,7 @@ TEST(ShippedDemo, CompletesTheFirstPuzzleAndAnswersTheSecondAtAnyStartTime) {
         // The script ends in compose mode with an empty message: it starts again there.
         EXPECT_EQ(next, Next::ComposeKey) << start;
         EXPECT_EQ(Row(host, 6), Line("")) << start;
-        EXPECT_TRUE(g.s.DemoMode);
+        EXPECT_TRUE(gametest::DemoPlaying(g));
         EXPECT_EQ(host.KeysRead(), 0);
     }
     EXPECT_GT(cryptograms.size(), 1u);  // the keys drawn did differ

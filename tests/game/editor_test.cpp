@@ -10,7 +10,6 @@ using gametest::Row;
 
 namespace {
 
-constexpr int W = game::W;
 
 std::string Letters(int n, char first = 'A') {
     std::string s;
@@ -32,10 +31,10 @@ TEST(Editor, KeysOutsideTheAcceptedSetAreIgnored) {
 }
 
 TEST(Editor, OverwriteWrapsThePartialLastWord) {
-    // A line ending in "... WORD" typed past column W moves WORD to the next line.
-    std::string text = Letters(W - 6) + " WORDXY";
+    // A line ending in "... WORD" typed past column gametest::W() moves WORD to the next line.
+    std::string text = Letters(gametest::W() - 6) + " WORDXY";
     auto h = Play("type " + text + "\n");
-    EXPECT_EQ(Row(*h, 6), Line(Letters(W - 6)));
+    EXPECT_EQ(Row(*h, 6), Line(Letters(gametest::W() - 6)));
     EXPECT_EQ(Row(*h, 9), Line("WORDXY"));
     EXPECT_EQ(h->screen.cursorRow, 9);
     EXPECT_EQ(h->screen.cursorCol, 7);
@@ -43,24 +42,24 @@ TEST(Editor, OverwriteWrapsThePartialLastWord) {
 }
 
 TEST(Editor, AWordFillingTheLineIsSplit) {
-    auto h = Play("type " + Letters(W + 2) + "\n");
-    EXPECT_EQ(Row(*h, 6), Letters(W));
-    EXPECT_EQ(Row(*h, 9), Line(Letters(W + 2).substr(W)));
+    auto h = Play("type " + Letters(gametest::W() + 2) + "\n");
+    EXPECT_EQ(Row(*h, 6), Letters(gametest::W()));
+    EXPECT_EQ(Row(*h, 9), Line(Letters(gametest::W() + 2).substr(gametest::Cols())));
     EXPECT_EQ(h->screen.cursorCol, 3);
 }
 
 TEST(Editor, BlankAtTheLastColumnMovesOnWithoutMovingText) {
-    auto h = Play("type " + Letters(W - 1) + " X\n");
-    EXPECT_EQ(Row(*h, 6), Line(Letters(W - 1)));
+    auto h = Play("type " + Letters(gametest::W() - 1) + " X\n");
+    EXPECT_EQ(Row(*h, 6), Line(Letters(gametest::W() - 1)));
     EXPECT_EQ(Row(*h, 9), Line("X"));
 }
 
 TEST(Editor, TypingPastTheEndBeepsWhereTextCannotMove) {
     // On row 15, and on a line whose next line holds text.
-    const std::string full = Letters(W - 1);
+    const std::string full = Letters(gametest::W() - 1);
     auto last = Play("key Up\ntype " + full + "QR\n");
     EXPECT_EQ(Row(*last, 15), full + "R");
-    EXPECT_EQ(last->screen.cursorCol, W);
+    EXPECT_EQ(last->screen.cursorCol, gametest::W());
     EXPECT_EQ(last->Tones(), "800 4\n800 4\n");
 
     auto blocked = Play("key Down\ntype NEXT\nkey Home\ntype " + full + "QR\n");
@@ -75,16 +74,16 @@ TEST(Editor, InsertShiftsRightAndRefusesAFullLine) {
     EXPECT_EQ(Row(*h, 6), Line("ABCD"));
     EXPECT_EQ(h->screen.cursorShape, platform::CursorShape::Insert);
 
-    auto full = Play("type " + Letters(W) + "\nkey Home Ins\ntype Z\n");
-    EXPECT_EQ(Row(*full, 6), Letters(W));
+    auto full = Play("type " + Letters(gametest::W()) + "\nkey Home Ins\ntype Z\n");
+    EXPECT_EQ(Row(*full, 6), Letters(gametest::W()));
     EXPECT_EQ(full->Tones(), "800 4\n");
 }
 
 TEST(Editor, InsertAtTheLastColumnBeepsAndNeverWraps) {
-    auto h = Play("key Ins Left\ntype X\n");  // Left from row 6 col 1 goes to row 15, column W
-    EXPECT_EQ(Row(*h, 15), Line("").substr(0, W - 1) + "X");
+    auto h = Play("key Ins Left\ntype X\n");  // Left from row 6 col 1 goes to row 15, column gametest::W()
+    EXPECT_EQ(Row(*h, 15), Line("").substr(0, gametest::Cols() - 1) + "X");
     EXPECT_EQ(h->screen.cursorRow, 15);
-    EXPECT_EQ(h->screen.cursorCol, W);
+    EXPECT_EQ(h->screen.cursorCol, gametest::W());
     EXPECT_EQ(h->Tones(), "800 4\n");
 }
 
@@ -103,10 +102,10 @@ TEST(Editor, CursorMovesWrapAroundTheFourLines) {
         const char* keys;
         int row, column;
     } cases[] = {
-        {"key Left", 15, W},          {"key Up", 15, 1},   {"key Up Down", 6, 1},
+        {"key Left", 15, gametest::W()},          {"key Up", 15, 1},   {"key Up Down", 6, 1},
         {"key Down Down Down Down", 6, 1}, {"key Enter Enter", 12, 1},
         {"key Enter Enter Enter Enter", 6, 1}, {"type AB\nkey Ctrl+K", 6, 1},
-        {"key Up Left", 12, W}, {"key Up Left Right", 15, 1},
+        {"key Up Left", 12, gametest::W()}, {"key Up Left Right", 15, 1},
     };
     for (const auto& c : cases) {
         auto h = Play(std::string(c.keys) + "\n");
@@ -146,24 +145,24 @@ TEST(Editor, BottomLineMessageGoesAtTheNextKey) {
     gametest::Bench b("type X\n");
     game::EnterComposeMode(b.g);
     console::PutTextAt(b.g.con, 25, 1, "SOMETHING");
-    b.g.s.BottomLineMessage = true;
+    b.g.compose.BottomLineMessage = true;
     game::ComposeKey(b.g);
-    EXPECT_EQ(gametest::Row(b.host, 25), std::string(W - 1, ' ') + " ");
-    EXPECT_FALSE(b.g.s.BottomLineMessage);
+    EXPECT_EQ(gametest::Row(b.host, 25), std::string(gametest::Cols() - 1, ' ') + " ");
+    EXPECT_FALSE(b.g.compose.BottomLineMessage);
     EXPECT_EQ(gametest::Row(b.host, 6), Line("X"));
 }
 
 TEST(Editor, ClearAfterEditWipesTheMessage) {
     gametest::Bench b("key F7\n");
     game::EnterComposeMode(b.g);
-    b.g.msg[6] = Line("KEPT");
-    b.g.s.ResumeAfterEdit = true;
-    b.g.s.LastKeyCode = 68;  // EDIT: the message stays
+    b.g.puzzle.board.message[0] = Line("KEPT");
+    b.g.puzzle.ResumeAfterEdit = true;
+    b.g.compose.LastKeyCode = 68;  // EDIT: the message stays
     game::EnterComposeMode(b.g);
     EXPECT_EQ(gametest::Row(b.host, 6), Line("KEPT"));
     EXPECT_EQ(game::ComposeKey(b.g), game::Next::Compose);
     game::EnterComposeMode(b.g);
-    EXPECT_EQ(b.g.msg[6], Line(""));
+    EXPECT_EQ(b.g.puzzle.board.message[0], Line(""));
     EXPECT_EQ(gametest::Row(b.host, 6), Line(""));
 }
 

@@ -27,7 +27,7 @@ TEST(Encoder, EveryKeyIsOneCycleOfAllLetters) {
             gametest::Bench t(clock);
             console::PollKey(t.g.con);  // carries out the clock line before the key
             game::MakeKey(t.g);
-            const std::string& key = t.g.s.CipherKey;
+            const std::string& key = t.g.puzzle.CipherKey;
             ASSERT_EQ(key.size(), 26u);
             int letter = 0, steps = 0;
             do {
@@ -49,13 +49,13 @@ TEST(Encoder, SameSecondGivesTheSameCryptogram) {
 
 TEST(Encoder, LettersSubstitutedOnceAndEverythingElseKept) {
     gametest::Bench b;
-    b.g.msg[6] = Line("HELLO, WORLD 42!");
-    b.g.msg[12] = Line("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    b.g.puzzle.board.message[0] = Line("HELLO, WORLD 42!");
+    b.g.puzzle.board.message[2] = Line("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     game::MakeKey(b.g);
     EXPECT_EQ(game::EncodeMessage(b.g), game::Next::SolveBegin);
-    EXPECT_TRUE(b.g.s.KeyKnown);
-    const std::string& plain = b.g.msg[5];
-    const std::string& cipher = b.g.msg[6];
+    EXPECT_TRUE(b.g.puzzle.KeyKnown);
+    const std::string& plain = b.g.puzzle.board.answer[0];
+    const std::string& cipher = b.g.puzzle.board.message[0];
     EXPECT_EQ(plain, Line("HELLO, WORLD 42!"));
     for (std::size_t i : {5u, 6u, 12u, 13u, 14u, 15u}) EXPECT_EQ(cipher[i], plain[i]) << i;
     EXPECT_EQ(cipher[2], cipher[3]);
@@ -64,20 +64,20 @@ TEST(Encoder, LettersSubstitutedOnceAndEverythingElseKept) {
     for (std::size_t i = 0; i < plain.size(); ++i)
         if (plain[i] >= 'A' && plain[i] <= 'Z') {
             EXPECT_NE(cipher[i], plain[i]);
-            EXPECT_EQ(cipher[i], b.g.s.CipherKey[static_cast<std::size_t>(plain[i] - 'A')]);
+            EXPECT_EQ(cipher[i], b.g.puzzle.CipherKey[static_cast<std::size_t>(plain[i] - 'A')]);
         }
     // The key's own alphabet line encodes to the key itself: nothing went through twice.
-    EXPECT_EQ(b.g.msg[12].substr(0, 26), b.g.s.CipherKey);
-    EXPECT_EQ(b.g.msg[11], Line("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-    EXPECT_EQ(b.g.msg[7], Line(""));  // the hint line is left alone
+    EXPECT_EQ(b.g.puzzle.board.message[2].substr(0, 26), b.g.puzzle.CipherKey);
+    EXPECT_EQ(b.g.puzzle.board.answer[2], Line("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_EQ(b.g.puzzle.board.hints[0], Line(""));  // the hint line is left alone
 }
 
 TEST(Encoder, EmptyMessageEncodesWithoutComplaint) {
     gametest::Bench b;
     game::MakeKey(b.g);
     EXPECT_EQ(game::EncodeMessage(b.g), game::Next::SolveBegin);
-    for (int row : game::kMessageRows) EXPECT_EQ(b.g.msg[row], Line(""));
-    EXPECT_TRUE(b.g.s.KeyKnown);
+    for (const std::string& line : b.g.puzzle.board.message) EXPECT_EQ(line, Line(""));
+    EXPECT_TRUE(b.g.puzzle.KeyKnown);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@
 namespace filestest {
 
 using Bytes = std::vector<std::uint8_t>;
-inline constexpr bool k80 = game::W == 80;
-inline constexpr int kStatusColumn = k80 ? 48 : 22;
+inline int StatusColumn() { return gametest::Is80() ? 48 : 22; }
 inline const std::string kTail = ", Press a key. ESC=Cancel";
 
 // A directory of its own (tests run in parallel processes), entered for the test's
@@ -115,8 +114,11 @@ struct Session {
         game::OpenPuzzleFile(b.g);
     }
     game::Game& g() { return b.g; }
-    game::State& s() { return b.g.s; }
-    std::string Status(int row) const { return gametest::Text(b.host, row, kStatusColumn, k80 ? 23 : 19); }
+    game::Puzzle& p() { return b.g.puzzle; }
+    game::FileState& f() { return b.g.file; }
+    game::ComposeState& compose() { return b.g.compose; }
+    game::SolveState& solve() { return b.g.solve; }
+    std::string Status(int row) const { return gametest::Text(b.host, row, StatusColumn(), gametest::Is80() ? 23 : 19); }
     gametest::Bench b;
 };
 

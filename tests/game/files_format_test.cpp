@@ -61,7 +61,9 @@ TEST(PuzzleFormat, PuzzleFieldsStandAtTheirOffsets) {
     p.bestInitials = "ABC";
     const game::Record r = PuzzleRecord(p);
     const std::string all(r.begin(), r.end());
-    EXPECT_EQ(all.substr(0, 80), gametest::Line("LINE ONE").append(80 - game::W, ' '));
+    std::string lineOne = "LINE ONE";
+    lineOne.resize(80, ' ');
+    EXPECT_EQ(all.substr(0, 80), lineOne);
     EXPECT_EQ(all.substr(240, 4), "FOUR");
     EXPECT_EQ(all.substr(320, 26), "BCDEFGHIJKLMNOPQRSTUVWXYZA");
     EXPECT_EQ(all.substr(346, 4), std::string("\x00\x00\x00\x81", 4));

@@ -32,15 +32,16 @@ struct FileRun {
             return false;
         }
     }
-    std::string Row25() const { return Text(b.host, 25, 1, game::W - 1); }
-    std::string ReadLabel() const { return Text(b.host, 22, game::kEdition.legendRightColumn, k80 ? 7 : 4); }
+    std::string Row25() const { return Text(b.host, 25, 1, gametest::W() - 1); }
+    std::string ReadLabel() const { return Text(b.host, 22, gametest::Ed().frame.legendRightColumn, gametest::Is80() ? 7 : 4); }
     Bench b;
-    game::State& s() { return b.g.s; }
+    game::Puzzle& p() { return b.g.puzzle; }
+    game::FileState& f() { return b.g.file; }
 };
 
 std::string Shown(const std::string& message) {
     std::string row = message + kTail;
-    row.resize(static_cast<std::size_t>(game::W - 1), ' ');
+    row.resize(static_cast<std::size_t>(gametest::W() - 1), ' ');
     return row;
 }
 
@@ -52,19 +53,19 @@ TEST(FileCommand, NewFileAnsweredYesHoldsOneHeaderWithThePlayer) {
     game::SetText(expected, game::PlayerInitialsField(0), "AB ");
     game::SetInt(expected, game::PlayerLastRecord(0), 1);
     EXPECT_EQ(ReadBytes("PUZ.DAT"), Bytes(expected.begin(), expected.end()));
-    EXPECT_TRUE(r.s().FileOpen);
-    EXPECT_EQ(r.s().FileName, "PUZ.DAT       ");
-    EXPECT_EQ(r.s().PlayerInitials, "AB ");
-    EXPECT_EQ(r.s().PlayerSlot, 0);
-    EXPECT_EQ(r.s().CurrentRecord, 1);
-    EXPECT_EQ(r.s().RecordCount, 1);
+    EXPECT_TRUE(r.f().FileOpen);
+    EXPECT_EQ(r.f().FileName, "PUZ.DAT       ");
+    EXPECT_EQ(r.f().PlayerInitials, "AB ");
+    EXPECT_EQ(r.f().PlayerSlot, 0);
+    EXPECT_EQ(r.f().CurrentRecord, 1);
+    EXPECT_EQ(r.f().RecordCount, 1);
     // The FILE line in capitals; no READ label for a file without puzzles.
-    const std::string label = k80 ? "FILE    -> " : "FILE ";
-    EXPECT_EQ(Text(r.b.host, 19, kStatusColumn, static_cast<int>(label.size()) + 14), label + "PUZ.DAT       ");
-    EXPECT_EQ(Attr(r.b.host, 19, kStatusColumn), 6);
-    EXPECT_EQ(Attr(r.b.host, 19, kStatusColumn + static_cast<int>(label.size())), 3);
-    EXPECT_EQ(r.ReadLabel(), std::string(k80 ? 7 : 4, ' '));
-    EXPECT_EQ(r.Row25(), std::string(game::W - 1, ' '));
+    const std::string label = gametest::Is80() ? "FILE    -> " : "FILE ";
+    EXPECT_EQ(Text(r.b.host, 19, StatusColumn(), static_cast<int>(label.size()) + 14), label + "PUZ.DAT       ");
+    EXPECT_EQ(Attr(r.b.host, 19, StatusColumn()), 6);
+    EXPECT_EQ(Attr(r.b.host, 19, StatusColumn() + static_cast<int>(label.size())), 3);
+    EXPECT_EQ(r.ReadLabel(), std::string(gametest::Is80() ? 7 : 4, ' '));
+    EXPECT_EQ(r.Row25(), std::string(gametest::Cols() - 1, ' '));
     EXPECT_EQ(r.b.g.con.foreground, 2);
     EXPECT_EQ(r.b.host.screen.cursorRow, 6);
     EXPECT_EQ(r.b.host.screen.cursorCol, 1);
@@ -74,7 +75,7 @@ TEST(FileCommand, NewFileQuestionIsAskedUntilYOrNAndNLeavesNoFile) {
     TempDir dir;
     FileRun r("type NEWONE\nkey Enter\nkey Enter\ntype x\nkey Enter\ntype n\nkey Enter\n");
     ASSERT_TRUE(r.Open());
-    EXPECT_FALSE(r.s().FileOpen);
+    EXPECT_FALSE(r.f().FileOpen);
     EXPECT_FALSE(std::filesystem::exists("NEWONE"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
@@ -88,12 +89,12 @@ TEST(FileCommand, ForeignFileIsRefusedAndLeftUntouched) {
     for (const Bytes& bytes : files) {
         WriteBytes("OTHER", bytes);
         FileRun r("type other\nkey Enter\n");
-        r.s().RecordCount = 7;
+        r.f().RecordCount = 7;
         ASSERT_FALSE(r.Open());  // waiting for the key of the message
         EXPECT_EQ(r.Row25(), Shown("Not Quill File"));
         EXPECT_EQ(r.b.host.Tones(), "800 4\n");
-        EXPECT_FALSE(r.s().FileOpen);
-        EXPECT_EQ(r.s().RecordCount, 0);
+        EXPECT_FALSE(r.f().FileOpen);
+        EXPECT_EQ(r.f().RecordCount, 0);
         EXPECT_FALSE(console::RecordFileOpen(r.b.g.con));
         EXPECT_EQ(ReadBytes("OTHER"), bytes);
     }
@@ -105,10 +106,10 @@ TEST(FileCommand, ReturningPlayerContinuesAndTheReadLabelShows) {
     WriteBytes("PUZ", file);
     FileRun r(OpenKeys("puz", "abc").substr(7));  // without the F4: FILE is called directly
     ASSERT_TRUE(r.Open());
-    EXPECT_EQ(r.s().PlayerSlot, 1);
-    EXPECT_EQ(r.s().CurrentRecord, 3);
-    EXPECT_EQ(r.s().RecordCount, 4);
-    EXPECT_EQ(r.ReadLabel(), k80 ? "<- READ" : "READ");
+    EXPECT_EQ(r.f().PlayerSlot, 1);
+    EXPECT_EQ(r.f().CurrentRecord, 3);
+    EXPECT_EQ(r.f().RecordCount, 4);
+    EXPECT_EQ(r.ReadLabel(), gametest::Is80() ? "<- READ" : "READ");
     EXPECT_EQ(ReadBytes("PUZ"), file);  // the entry was written back as it stood
 }
 
@@ -118,9 +119,9 @@ TEST(FileCommand, InitialsArePaddedAndANewPlayerTakesTheFirstFreeEntry) {
     FileRun r("type puz\nkey Enter\ntype x\nkey Enter\n");
     ASSERT_TRUE(r.Open());
     const game::Record h = RecordAt(ReadBytes("PUZ"), 1);
-    EXPECT_EQ(r.s().PlayerSlot, 1);
+    EXPECT_EQ(r.f().PlayerSlot, 1);
     EXPECT_EQ(game::GetText(h, game::PlayerEntry(1)), std::string("X  \x01\x00", 5));
-    EXPECT_EQ(r.s().CurrentRecord, 1);
+    EXPECT_EQ(r.f().CurrentRecord, 1);
 }
 
 TEST(FileCommand, FiftyFirstPlayerIsAdmittedAtTheEnd) {
@@ -132,8 +133,8 @@ TEST(FileCommand, FiftyFirstPlayerIsAdmittedAtTheEnd) {
     FileRun r("type puz\nkey Enter\ntype new\nkey Enter\n");
     ASSERT_TRUE(r.Open());
     const game::Record h = RecordAt(ReadBytes("PUZ"), 1);
-    EXPECT_EQ(r.s().PlayerSlot, 49);
-    EXPECT_EQ(r.s().CurrentRecord, 1);
+    EXPECT_EQ(r.f().PlayerSlot, 49);
+    EXPECT_EQ(r.f().CurrentRecord, 1);
     EXPECT_EQ(game::GetText(h, game::PlayerInitialsField(0)), "P11");
     EXPECT_EQ(game::GetText(h, game::PlayerInitialsField(48)), "P59");
     EXPECT_EQ(game::GetText(h, game::PlayerEntry(49)), std::string("NEW\x01\x00", 5));
@@ -145,8 +146,8 @@ TEST(FileCommand, FileIdDifferingOnlyInCaseFindsTheFile) {
     WriteBytes("mixed.Dat", file);
     FileRun r("type A:mixed.dat\nkey Enter\ntype q\nkey Enter\n");
     ASSERT_TRUE(r.Open());
-    EXPECT_TRUE(r.s().FileOpen);
-    EXPECT_EQ(r.s().FileName, "A:MIXED.DAT   ");
+    EXPECT_TRUE(r.f().FileOpen);
+    EXPECT_EQ(r.f().FileName, "A:MIXED.DAT   ");
     EXPECT_EQ(game::GetText(RecordAt(ReadBytes("mixed.Dat"), 1), game::PlayerInitialsField(0)), "Q  ");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
 }
@@ -156,15 +157,15 @@ TEST(FileCommand, OpenFileIsClosedWithProgressEvenWhenThePlayerGivesUp) {
     WriteBytes("ONE", PuzzleFile({{}, {}, {}}, {{"ABC", 1}}));
     FileRun r("type one\nkey Enter\ntype abc\nkey Enter\ntype bad*\nkey Enter\nkey Esc\n");
     ASSERT_TRUE(r.Open());
-    r.s().CurrentRecord = 3;
+    r.f().CurrentRecord = 3;
     ASSERT_TRUE(r.Open());
-    EXPECT_FALSE(r.s().FileOpen);
+    EXPECT_FALSE(r.f().FileOpen);
     EXPECT_EQ(game::GetInt(RecordAt(ReadBytes("ONE"), 1), game::PlayerLastRecord(0)), 3);
-    EXPECT_EQ(Text(r.b.host, 19, kStatusColumn, k80 ? 25 : 19), std::string(k80 ? 25 : 19, ' '));
-    EXPECT_EQ(r.ReadLabel(), std::string(k80 ? 7 : 4, ' '));
-    EXPECT_EQ(r.Row25(), std::string(game::W - 1, ' '));
+    EXPECT_EQ(Text(r.b.host, 19, StatusColumn(), gametest::Is80() ? 25 : 19), std::string(gametest::Is80() ? 25 : 19, ' '));
+    EXPECT_EQ(r.ReadLabel(), std::string(gametest::Is80() ? 7 : 4, ' '));
+    EXPECT_EQ(r.Row25(), std::string(gametest::Cols() - 1, ' '));
     EXPECT_EQ(game::ClearScores(r.b.g), game::Next::ComposeKey);
-    EXPECT_EQ(r.Row25(), std::string(game::W - 1, ' '));
+    EXPECT_EQ(r.Row25(), std::string(gametest::Cols() - 1, ' '));
 }
 
 TEST(FileCommand, EveryOpenErrorShowsItsMessage) {
@@ -193,8 +194,8 @@ TEST(FileCommand, AnyKeyAsksForTheIdAgainEscGivesUp) {
     r.b.g.con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Open)].push_back(71);
     ASSERT_TRUE(r.Open());
     // A bad id first, then the injected "Disk Not Ready" on the good one, then Esc.
-    EXPECT_FALSE(r.s().FileOpen);
-    EXPECT_EQ(r.s().FileName, "PUZ           ");
+    EXPECT_FALSE(r.f().FileOpen);
+    EXPECT_EQ(r.f().FileName, "PUZ           ");
     EXPECT_EQ(r.b.host.Tones(), "800 4\n800 4\n");
     EXPECT_EQ(ReadBytes("PUZ"), PuzzleFile({{}}, {}));
 }
@@ -205,7 +206,7 @@ TEST(FileCommand, DirectoryNameIsReportedAndNothingIsMade) {
     FileRun r("type sub\nkey Enter\n");
     ASSERT_FALSE(r.Open());
     EXPECT_EQ(r.Row25(), Shown("Error 75 "));
-    EXPECT_FALSE(r.s().FileOpen);
+    EXPECT_FALSE(r.f().FileOpen);
 }
 
 TEST(FileCommand, HeaderWriteFailingAfterOpenEndsTheGameNamingTheFailure) {
@@ -237,7 +238,7 @@ TEST(FileCommand, FilesThatAreNoFilesAreRefusedAsUnusableDevices) {
         c.make();
         FileRun r("type dev\nkey Enter\nkey Esc\n");
         ASSERT_TRUE(r.Open()) << c.kind;
-        EXPECT_FALSE(r.s().FileOpen) << c.kind;
+        EXPECT_FALSE(r.f().FileOpen) << c.kind;
         EXPECT_FALSE(console::RecordFileOpen(r.b.g.con)) << c.kind;
         EXPECT_EQ(r.b.host.Tones(), "800 4\n") << c.kind;
         FileRun shown("type dev\nkey Enter\n");
@@ -265,7 +266,7 @@ TEST(FileCommand, NewFileIsNeverMadeThroughADanglingLink) {
 struct SharedNewFile {
     explicit SharedNewFile(const std::string& answer)
         : host("type shared\nkey Enter\ntype " + answer + "\nkey Enter\ntype bb\nkey Enter\ntype KEPT\nkey Enter\n"),
-          g(host) {
+          g(host, gametest::Ed()) {
         game::StartUp(g);
         game::EnterComposeMode(g);
     }
@@ -304,8 +305,8 @@ TEST(FileCommand, YesAfterAnotherGameDeletedTheNewFileOpensTheNameAgain) {
         WriteBytes("SHARED", {});  // as the other game made it: empty, awaiting its answer
         SharedNewFile b("y");
         b.Open(c.act);
-        ASSERT_TRUE(b.g.s.FileOpen) << c.meanwhile;
-        b.g.msg[6] = gametest::Line("SAVED BY B");
+        ASSERT_TRUE(b.g.file.FileOpen) << c.meanwhile;
+        b.g.puzzle.board.message[0] = gametest::Line("SAVED BY B");
         EXPECT_EQ(game::SavePuzzle(b.g), game::Next::Compose) << c.meanwhile;
         // What B wrote is in the file that the name names.
         const Bytes file = ReadBytes("SHARED");
@@ -342,7 +343,7 @@ TEST(FileCommand, NoDeletesOnlyTheEmptyFileThisGameMade) {
         if (!c.madeHere) WriteBytes("SHARED", {});
         SharedNewFile a("n");
         a.Open(c.act);
-        EXPECT_FALSE(a.g.s.FileOpen) << c.meanwhile;
+        EXPECT_FALSE(a.g.file.FileOpen) << c.meanwhile;
         const bool exists = std::filesystem::exists("SHARED");
         EXPECT_EQ(exists, c.left.has_value()) << c.meanwhile;
         if (exists && c.left) {
@@ -361,7 +362,7 @@ TEST(FileCommand, ReadLabelOnlyWhileAFileWithPuzzlesIsOpen) {
         {"a new file refused", "key F4\ntype none\nkey Enter\ntype n\nkey Enter\n"},
         {"an error given up", "key F4\ntype bad*\nkey Enter\nkey Esc\n"},
     };
-    const std::string label = k80 ? "<- READ" : "READ";
+    const std::string label = gametest::Is80() ? "<- READ" : "READ";
     const std::string blank(label.size(), ' ');
     auto labelIn = [&](const std::string& dump) {
         // Row 22 of a dump: after the header line and 21 rows.
@@ -407,7 +408,7 @@ TEST(FileCommand, FileKeyOpensAndExitCloses) {
     TempDir dir;
     WriteBytes("PUZ", PuzzleFile({{}, {}}, {{"ABC", 2}}));
     auto h = gametest::Play(OpenKeys("puz", "abc") + "dump\nkey F2\n");
-    EXPECT_NE(h->Dumps().find(k80 ? "FILE    -> PUZ" : "FILE PUZ"), std::string::npos);
+    EXPECT_NE(h->Dumps().find(gametest::Is80() ? "FILE    -> PUZ" : "FILE PUZ"), std::string::npos);
     const game::Record header = RecordAt(ReadBytes("PUZ"), 1);
     EXPECT_EQ(game::GetInt(header, game::PlayerLastRecord(0)), 2);
     EXPECT_EQ(game::GetText(header, game::kSignature), "QUILL-RIDDLE");

@@ -15,7 +15,7 @@ Puzzle Typed(const std::string& first) { return Puzzle{{first, "", "", ""}, firs
 // The PUZZLE line of the status block for single-digit figures.
 std::string PuzzleLine(int number, int count) {
     const std::string n = std::to_string(number), c = std::to_string(count);
-    return k80 ? "PUZZLE  ->   " + n + "   of  " + c + " " : "PUZZLE  " + n + "  of  " + c + "   ";
+    return gametest::Is80() ? "PUZZLE  ->   " + n + "   of  " + c + " " : "PUZZLE  " + n + "  of  " + c + "   ";
 }
 
 // Appends a puzzle as another program would: the record after the last, then the
@@ -58,7 +58,7 @@ TEST(PlayerPlace, GameLeftWithoutExitLeavesTheFileAsExitDoes) {
     TempDir dir;
     WriteBytes("PUZ", killed);
     const auto host = gametest::Play(OpenKeys("puz", "abc") + "key F8\n");
-    EXPECT_EQ(Text(*host, 20, kStatusColumn, k80 ? 23 : 19), PuzzleLine(3, 3));
+    EXPECT_EQ(Text(*host, 20, StatusColumn(), gametest::Is80() ? 23 : 19), PuzzleLine(3, 3));
     EXPECT_EQ(gametest::Row(*host, 6), Line("THREE"));
 }
 
@@ -80,9 +80,9 @@ TEST(PlayerPlace, PlaceThatCannotBeWrittenIsReportedAsReadFailures) {
     t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)].push_back(61);
     EXPECT_EQ(game::ReadNextPuzzle(t.g()), Next::Compose);
     EXPECT_EQ(t.b.host.Tones(), "800 4\n");
-    EXPECT_EQ(t.s().CurrentRecord, 2);
+    EXPECT_EQ(t.f().CurrentRecord, 2);
     EXPECT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
-    EXPECT_EQ(t.g().msg[6], Line("TWO"));
+    EXPECT_EQ(t.g().puzzle.board.message[0], Line("TWO"));
     EXPECT_EQ(game::GetInt(RecordAt(ReadBytes("PUZ"), 1), game::PlayerLastRecord(0)), 3);
 }
 
@@ -94,7 +94,7 @@ TEST(ReadCommand, PuzzlesAddedWhileTheFileIsOpenAreReadBeforeWrapping) {
     Session t("puz", "abc");
     auto read = [&](const char* line, int number, int count) {
         ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
-        EXPECT_EQ(t.g().msg[6], Line(line));
+        EXPECT_EQ(t.g().puzzle.board.message[0], Line(line));
         EXPECT_EQ(t.Status(20), PuzzleLine(number, count));
     };
     read("ONE", 1, 2);
@@ -106,7 +106,7 @@ TEST(ReadCommand, PuzzlesAddedWhileTheFileIsOpenAreReadBeforeWrapping) {
     read("FOUR", 4, 5);
     read("FIVE", 5, 5);
     read("ONE", 1, 5);
-    EXPECT_EQ(t.s().RecordCount, 6);
+    EXPECT_EQ(t.f().RecordCount, 6);
     // What the other program wrote is kept: the game wrote only its place.
     const game::Record header = RecordAt(ReadBytes("PUZ"), 1);
     EXPECT_EQ(game::GetInt(header, game::kRecordCountField), 6);

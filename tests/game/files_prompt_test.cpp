@@ -50,11 +50,11 @@ TEST(PromptLine, ExtraCharactersAreIgnoredAndTheCursorRestsOnTheBracket) {
 
 TEST(PromptLine, EnterReturnsTheTextAndBlanksTheRowButItsLastColumn) {
     Bench b("type abcdefghijklmnopq\nkey Enter\n");
-    platform::ScreenAt(b.host.screen, 25, game::W) = {'X', 0x07};
+    platform::ScreenAt(b.host.screen, 25, gametest::W()) = {'X', 0x07};
     EXPECT_EQ(Prompt(b, "Enter Disk File ID:", 14), "abcdefghijklmn");
-    EXPECT_EQ(Text(b.host, 25, 1, game::W - 1), std::string(game::W - 1, ' '));
+    EXPECT_EQ(Text(b.host, 25, 1, gametest::W() - 1), std::string(gametest::Cols() - 1, ' '));
     EXPECT_EQ(Attr(b.host, 25, 1), 3);
-    EXPECT_EQ(Text(b.host, 25, game::W, 1), "X");
+    EXPECT_EQ(Text(b.host, 25, gametest::W(), 1), "X");
     EXPECT_EQ(b.g.con.foreground, 3);
 }
 

@@ -12,6 +12,7 @@
 #include "game/files/file_access.h"
 #include "game/files/puzzle_file.h"
 #include "game/frame.h"
+#include "game/legend.h"
 #include "platform/key_names.h"
 #include "platform/program.h"
 #include "watched_host.h"
@@ -35,21 +36,21 @@ TEST(ReadCommand, GivesPuzzlesInOrderAndWrapsAroundWithTheirNumbers) {
     const char* titles[] = {"ONE", "TWO", "THREE", "ONE", "TWO"};
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
-        EXPECT_EQ(t.s().CurrentRecord, 2 + i % 3);
-        EXPECT_EQ(t.g().msg[6], Line(lines[i]));
-        EXPECT_TRUE(t.s().PuzzleFromFile);
-        EXPECT_FALSE(t.s().KeyKnown);
+        EXPECT_EQ(t.f().CurrentRecord, 2 + i % 3);
+        EXPECT_EQ(t.g().puzzle.board.message[0], Line(lines[i]));
+        EXPECT_TRUE(t.p().PuzzleFromFile);
+        EXPECT_FALSE(t.p().KeyKnown);
         std::string title = titles[i];
         title.resize(30, ' ');
         EXPECT_EQ(Text(t.b.host, 1, 1, 30), title);
         EXPECT_EQ(Attr(t.b.host, 1, 1), 3);
         const std::string number = std::to_string(1 + i % 3);
-        EXPECT_EQ(t.Status(20), k80 ? "PUZZLE  ->   " + number + "   of  3 " : "PUZZLE  " + number + "  of  3   ");
-        EXPECT_EQ(Attr(t.b.host, 20, kStatusColumn), 6);
-        EXPECT_EQ(Attr(t.b.host, 20, k80 ? 61 : 30), 3);
+        EXPECT_EQ(t.Status(20), gametest::Is80() ? "PUZZLE  ->   " + number + "   of  3 " : "PUZZLE  " + number + "  of  3   ");
+        EXPECT_EQ(Attr(t.b.host, 20, StatusColumn()), 6);
+        EXPECT_EQ(Attr(t.b.host, 20, gametest::Is80() ? 61 : 30), 3);
         // Never solved: the labels alone.
-        EXPECT_EQ(t.Status(21), k80 ? "RECORD  ->       by    " : "RECORD        -    ");
-        EXPECT_EQ(t.Status(22), k80 ? "AVERAGE ->             " : "AVERAGE            ");
+        EXPECT_EQ(t.Status(21), gametest::Is80() ? "RECORD  ->       by    " : "RECORD        -    ");
+        EXPECT_EQ(t.Status(22), gametest::Is80() ? "AVERAGE ->             " : "AVERAGE            ");
     }
 }
 
@@ -58,11 +59,11 @@ TEST(ReadCommand, ReturningPlayersContinueAfterTheirLastPuzzle) {
     WriteBytes("PUZ", PuzzleFile({Typed("A", ""), Typed("B", ""), Typed("C", "")}, {{"ABC", 3}, {"FAR", 9}}));
     Session back("puz", "abc");
     game::ReadNextPuzzle(back.g());
-    EXPECT_EQ(back.s().CurrentRecord, 4);
-    EXPECT_EQ(back.g().msg[6], Line("C"));
+    EXPECT_EQ(back.f().CurrentRecord, 4);
+    EXPECT_EQ(back.g().puzzle.board.message[0], Line("C"));
     Session far("puz", "far");
     game::ReadNextPuzzle(far.g());
-    EXPECT_EQ(far.s().CurrentRecord, 2);
+    EXPECT_EQ(far.f().CurrentRecord, 2);
 }
 
 TEST(ReadCommand, KeyedPuzzleIsEncodedAgainWithItsKey) {
@@ -79,17 +80,17 @@ TEST(ReadCommand, KeyedPuzzleIsEncodedAgainWithItsKey) {
     WriteBytes("PUZ", file);
     Session t("puz", "abc");
     ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
-    EXPECT_TRUE(t.s().KeyKnown);
-    EXPECT_EQ(t.s().CipherKey, "BCDEFGHIJKLMNOPQRSTUVWXYZA");
-    EXPECT_EQ(t.g().msg[5], Line("HELLO, WORLD"));
-    EXPECT_EQ(t.g().msg[6], Line("IFMMP, XPSME"));
-    EXPECT_EQ(t.g().msg[15], Line("AFCSB 42"));
+    EXPECT_TRUE(t.p().KeyKnown);
+    EXPECT_EQ(t.p().CipherKey, "BCDEFGHIJKLMNOPQRSTUVWXYZA");
+    EXPECT_EQ(t.g().puzzle.board.answer[0], Line("HELLO, WORLD"));
+    EXPECT_EQ(t.g().puzzle.board.message[0], Line("IFMMP, XPSME"));
+    EXPECT_EQ(t.g().puzzle.board.message[3], Line("AFCSB 42"));
     // A key that is no permutation of the letters cannot encode: the lines come as they are.
     game::ReadNextPuzzle(t.g());
-    EXPECT_FALSE(t.s().KeyKnown);
-    EXPECT_EQ(t.g().msg[6], Line("HELLO, WORLD"));
+    EXPECT_FALSE(t.p().KeyKnown);
+    EXPECT_EQ(t.g().puzzle.board.message[0], Line("HELLO, WORLD"));
     game::ReadNextPuzzle(t.g());
-    EXPECT_TRUE(t.s().KeyKnown);
+    EXPECT_TRUE(t.p().KeyKnown);
 }
 
 TEST(ReadCommand, StoredLinesAreEightyWideAndThe40ColumnEditionTakesTheirFirstHalf) {
@@ -99,7 +100,7 @@ TEST(ReadCommand, StoredLinesAreEightyWideAndThe40ColumnEditionTakesTheirFirstHa
     WriteBytes("PUZ", PuzzleFile({Typed(wide, "")}));
     Session t("puz", "abc");
     game::ReadNextPuzzle(t.g());
-    EXPECT_EQ(t.g().msg[6], wide.substr(0, game::W));
+    EXPECT_EQ(t.g().puzzle.board.message[0], wide.substr(0, gametest::Cols()));
 }
 
 TEST(ReadCommand, FailedReadShowsItsMessageAndGoesToComposeMode) {
@@ -108,10 +109,10 @@ TEST(ReadCommand, FailedReadShowsItsMessageAndGoesToComposeMode) {
     Session t("puz", "abc", "key Enter\n");
     t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Read)].push_back(72);
     EXPECT_EQ(game::ReadNextPuzzle(t.g()), Next::Compose);
-    EXPECT_EQ(t.s().CurrentRecord, 2);
+    EXPECT_EQ(t.f().CurrentRecord, 2);
     EXPECT_EQ(t.b.host.Tones(), "800 4\n");
     EXPECT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
-    EXPECT_EQ(t.g().msg[6], Line("B"));
+    EXPECT_EQ(t.g().puzzle.board.message[0], Line("B"));
 }
 
 TEST(ReadCommand, LargeNumbersStayInsideTheStatusBlock) {
@@ -122,17 +123,17 @@ TEST(ReadCommand, LargeNumbersStayInsideTheStatusBlock) {
     game::SetInt(h, game::PlayerLastRecord(0), 32766);
     WriteBytes("PUZ", Bytes(h.begin(), h.end()));
     Session t("puz", "abc");
-    const std::string legend = Text(t.b.host, 21, 1, game::kEdition.dividerColumn);
+    const std::string legend = Text(t.b.host, 21, 1, gametest::Ed().frame.dividerColumn);
     ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);  // beyond the end: zero bytes
-    EXPECT_EQ(t.s().CurrentRecord, 32767);
-    EXPECT_EQ(Text(t.b.host, 21, 1, game::kEdition.dividerColumn), legend);
-    EXPECT_EQ(Text(t.b.host, 20, k80 ? 61 : 30, 5), "32766");
-    EXPECT_EQ(t.g().msg[6], std::string(game::W, '\0'));
+    EXPECT_EQ(t.f().CurrentRecord, 32767);
+    EXPECT_EQ(Text(t.b.host, 21, 1, gametest::Ed().frame.dividerColumn), legend);
+    EXPECT_EQ(Text(t.b.host, 20, gametest::Is80() ? 61 : 30, 5), "32766");
+    EXPECT_EQ(t.g().puzzle.board.message[0], std::string(gametest::Cols(), '\0'));
 }
 
 TEST(ReadCommand, WithNoFileOpenGoesToComposeMode) {
     Bench b;
-    b.g.s.RecordCount = 5;
+    b.g.file.RecordCount = 5;
     EXPECT_EQ(game::ReadNextPuzzle(b.g), Next::Compose);
 }
 
@@ -150,14 +151,14 @@ TEST(StatusLines, RecordAndAverageOfASolvedPuzzle) {
     WriteBytes("PUZ", PuzzleFile({p, damaged}));
     Session t("puz", "xyz");
     game::ReadNextPuzzle(t.g());
-    EXPECT_EQ(t.Status(21), k80 ? "RECORD  ->  1:15 by ABC" : "RECORD   1:15 - ABC");
-    EXPECT_EQ(t.Status(22), k80 ? "AVERAGE ->  1:18       " : "AVERAGE  1:18      ");
-    EXPECT_EQ(Attr(t.b.host, 21, k80 ? 60 : 31), 3);
+    EXPECT_EQ(t.Status(21), gametest::Is80() ? "RECORD  ->  1:15 by ABC" : "RECORD   1:15 - ABC");
+    EXPECT_EQ(t.Status(22), gametest::Is80() ? "AVERAGE ->  1:18       " : "AVERAGE  1:18      ");
+    EXPECT_EQ(Attr(t.b.host, 21, gametest::Is80() ? 60 : 31), 3);
     EXPECT_EQ(t.b.g.con.foreground, game::kFrameColor);
     // Figures from a damaged record are clamped, never overflowing.
     game::ReadNextPuzzle(t.g());
-    EXPECT_EQ(t.Status(21).substr(k80 ? 11 : 8, 5), "20:16");
-    EXPECT_EQ(t.Status(22).substr(k80 ? 11 : 8, 5), " 0:00");
+    EXPECT_EQ(t.Status(21).substr(gametest::Is80() ? 11 : 8, 5), "20:16");
+    EXPECT_EQ(t.Status(22).substr(gametest::Is80() ? 11 : 8, 5), " 0:00");
 }
 
 // 75 s by ABC, 80 s by XYZ, 75 s by XYZ: three solves, 230 s, the record stays with ABC.
@@ -167,7 +168,7 @@ TEST(RecordSolve, StatisticsSequence) {
     Session t("puz", "abc", "type puz\nkey Enter\ntype xyz\nkey Enter\n");
     auto solve = [&](int seconds) {
         ASSERT_EQ(game::ReadNextPuzzle(t.g()), Next::SolveBegin);
-        t.s().ElapsedSeconds = seconds;
+        t.solve().ElapsedSeconds = seconds;
         game::RecordSolve(t.g());
     };
     auto stats = [] { return RecordAt(ReadBytes("PUZ"), 2); };
@@ -180,9 +181,9 @@ TEST(RecordSolve, StatisticsSequence) {
     game::OpenPuzzleFile(t.g());  // XYZ takes over
     solve(80);
     game::ReadNextPuzzle(t.g());  // the only puzzle again, showing the figures so far
-    EXPECT_EQ(t.Status(21), k80 ? "RECORD  ->  1:15 by ABC" : "RECORD   1:15 - ABC");
-    EXPECT_EQ(t.Status(22), k80 ? "AVERAGE ->  1:18       " : "AVERAGE  1:18      ");
-    t.s().ElapsedSeconds = 75;
+    EXPECT_EQ(t.Status(21), gametest::Is80() ? "RECORD  ->  1:15 by ABC" : "RECORD   1:15 - ABC");
+    EXPECT_EQ(t.Status(22), gametest::Is80() ? "AVERAGE ->  1:18       " : "AVERAGE  1:18      ");
+    t.solve().ElapsedSeconds = 75;
     game::RecordSolve(t.g());
     r = stats();
     EXPECT_EQ(game::GetReal(r, game::kSolveCountField), 3);
@@ -201,11 +202,11 @@ TEST(RecordSolve, SolveBeforeTheFirstTickCountsZeroAndOnlyPuzzlesFromTheFileCoun
     WriteBytes("PUZ", PuzzleFile({Puzzle{{"1 2 3"}, "", true}}));
     Session t("puz", "abc");
     const Bytes before = ReadBytes("PUZ");
-    t.s().ElapsedSeconds = 10;
+    t.solve().ElapsedSeconds = 10;
     game::RecordSolve(t.g());  // not given by READ
     EXPECT_EQ(ReadBytes("PUZ"), before);
     game::ReadNextPuzzle(t.g());
-    t.s().ElapsedSeconds = -1;
+    t.solve().ElapsedSeconds = -1;
     game::RecordSolve(t.g());
     const game::Record r = RecordAt(ReadBytes("PUZ"), 2);
     EXPECT_EQ(game::GetReal(r, game::kSolveCountField), 1);
@@ -228,20 +229,20 @@ TEST(SaveCommand, TypedAndEncodedPuzzlesReadBackAsTheyWereSaved) {
     Session t("puz", "abc", "type typed one\nkey Enter\ntype SECRET\nkey Enter\n");
     auto& g = t.g();
     // A typed cryptogram: no key, saved as it stands.
-    g.msg[6] = Line("XLMW MW E GVCTXSKVEQ");
-    g.msg[15] = Line("1984!");
-    g.s.CipherKey = "QWERTYUIOPASDFGHJKLZXCVBNM";
+    g.puzzle.board.message[0] = Line("XLMW MW E GVCTXSKVEQ");
+    g.puzzle.board.message[3] = Line("1984!");
+    g.puzzle.CipherKey = "QWERTYUIOPASDFGHJKLZXCVBNM";
     EXPECT_EQ(game::SavePuzzle(g), Next::Compose);
-    EXPECT_EQ(g.s.RecordCount, 2);
+    EXPECT_EQ(g.file.RecordCount, 2);
     // An encoded message with hidden letters: the plain text and the key are saved.
     game::EnterComposeMode(g);
-    g.msg[9] = Line("ATTACK AT DAWN");
-    g.s.CipherKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";
-    g.s.HiddenLetters = true;
+    g.puzzle.board.message[1] = Line("ATTACK AT DAWN");
+    g.puzzle.CipherKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";
+    g.puzzle.HiddenLetters = true;
     game::EncodeMessage(g);
-    const std::string cryptogram = g.msg[9];
+    const std::string cryptogram = g.puzzle.board.message[1];
     EXPECT_EQ(game::SavePuzzle(g), Next::Compose);
-    EXPECT_EQ(g.s.RecordCount, 3);
+    EXPECT_EQ(g.file.RecordCount, 3);
 
     const Bytes file = ReadBytes("PUZ");
     ASSERT_EQ(file.size(), 3u * game::kRecordLength);
@@ -260,17 +261,17 @@ TEST(SaveCommand, TypedAndEncodedPuzzlesReadBackAsTheyWereSaved) {
     EXPECT_EQ(game::GetText(encoded, game::kHiddenLettersField), std::string("\x01\x00", 2));
     EXPECT_EQ(game::GetText(encoded, game::kKeyField), "BCDEFGHIJKLMNOPQRSTUVWXYZA");
 
-    g.s.CipherKey = "ZYXWVUTSRQPONMLKJIHGFEDCBA";
-    g.s.HiddenLetters = false;
+    g.puzzle.CipherKey = "ZYXWVUTSRQPONMLKJIHGFEDCBA";
+    g.puzzle.HiddenLetters = false;
     EXPECT_EQ(game::ReadNextPuzzle(g), Next::SolveBegin);
-    EXPECT_EQ(g.msg[6], Line("XLMW MW E GVCTXSKVEQ"));
-    EXPECT_EQ(g.msg[15], Line("1984!"));
-    EXPECT_FALSE(g.s.KeyKnown);
+    EXPECT_EQ(g.puzzle.board.message[0], Line("XLMW MW E GVCTXSKVEQ"));
+    EXPECT_EQ(g.puzzle.board.message[3], Line("1984!"));
+    EXPECT_FALSE(g.puzzle.KeyKnown);
     EXPECT_EQ(game::ReadNextPuzzle(g), Next::SolveBegin);
-    EXPECT_EQ(g.msg[9], cryptogram);
-    EXPECT_TRUE(g.s.KeyKnown);
-    EXPECT_TRUE(g.s.HiddenLetters);
-    EXPECT_EQ(g.s.PuzzleTitle, "SECRET                        ");
+    EXPECT_EQ(g.puzzle.board.message[1], cryptogram);
+    EXPECT_TRUE(g.puzzle.KeyKnown);
+    EXPECT_TRUE(g.puzzle.HiddenLetters);
+    EXPECT_EQ(g.file.PuzzleTitle, "SECRET                        ");
 }
 
 TEST(SaveCommand, GivenUpWithEscLeavesTheCountAsOnDiskAndNoHole) {
@@ -279,13 +280,13 @@ TEST(SaveCommand, GivenUpWithEscLeavesTheCountAsOnDiskAndNoHole) {
     Session t("puz", "abc", "type lost\nkey Enter\nkey Esc\ntype kept\nkey Enter\n");
     auto& faults = t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Write)];
     faults = {0, 61};  // the puzzle is written, the header is not
-    t.g().msg[6] = Line("LOST");
+    t.g().puzzle.board.message[0] = Line("LOST");
     EXPECT_EQ(game::SavePuzzle(t.g()), Next::Compose);
-    EXPECT_EQ(t.s().RecordCount, 1);
+    EXPECT_EQ(t.f().RecordCount, 1);
     EXPECT_EQ(game::GetInt(RecordAt(ReadBytes("PUZ"), 1), game::kRecordCountField), 1);
-    t.g().msg[6] = Line("KEPT");
+    t.g().puzzle.board.message[0] = Line("KEPT");
     EXPECT_EQ(game::SavePuzzle(t.g()), Next::Compose);
-    EXPECT_EQ(t.s().RecordCount, 2);
+    EXPECT_EQ(t.f().RecordCount, 2);
     const Bytes file = ReadBytes("PUZ");
     EXPECT_EQ(file.size(), 2u * game::kRecordLength);
     EXPECT_EQ(game::GetText(RecordAt(file, 2), game::kTitleField).substr(0, 4), "kept");
@@ -298,7 +299,7 @@ TEST(SaveCommand, RetryAfterAnErrorWritesTheSameRecord) {
     t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Sync)] = {57};
     EXPECT_EQ(game::SavePuzzle(t.g()), Next::Compose);
     EXPECT_EQ(t.b.host.Tones(), "800 4\n");
-    EXPECT_EQ(t.s().RecordCount, 2);
+    EXPECT_EQ(t.f().RecordCount, 2);
     EXPECT_EQ(ReadBytes("PUZ").size(), 2u * game::kRecordLength);
 }
 
@@ -312,9 +313,9 @@ TEST(SaveCommand, FullFileIsReportedAndNeverWrittenPast32767) {
         game::SavePuzzle(t.g());
     } catch (const platform::ScriptEnded&) {
     }
-    EXPECT_EQ(Text(t.b.host, 25, 1, game::W - 1), ("Disk Full" + kTail).append(game::W - 1 - 34, ' '));
+    EXPECT_EQ(Text(t.b.host, 25, 1, gametest::W() - 1), ("Disk Full" + kTail).append(gametest::Cols() - 1 - 34, ' '));
     EXPECT_EQ(ReadBytes("PUZ").size(), 395u);
-    EXPECT_EQ(t.s().RecordCount, 32767);
+    EXPECT_EQ(t.f().RecordCount, 32767);
 }
 
 TEST(SaveCommand, TwoGamesOnOneFileEachGetTheirOwnRecord) {
@@ -324,8 +325,8 @@ TEST(SaveCommand, TwoGamesOnOneFileEachGetTheirOwnRecord) {
     Session b("puz", "bbb", "type from b\nkey Enter\n");
     EXPECT_EQ(game::SavePuzzle(a.g()), Next::Compose);
     EXPECT_EQ(game::SavePuzzle(b.g()), Next::Compose);
-    EXPECT_EQ(a.s().RecordCount, 2);
-    EXPECT_EQ(b.s().RecordCount, 3);
+    EXPECT_EQ(a.f().RecordCount, 2);
+    EXPECT_EQ(b.f().RecordCount, 3);
     const Bytes file = ReadBytes("PUZ");
     EXPECT_EQ(game::GetText(RecordAt(file, 2), game::kTitleField).substr(0, 6), "from a");
     EXPECT_EQ(game::GetText(RecordAt(file, 3), game::kTitleField).substr(0, 6), "from b");
@@ -346,7 +347,7 @@ TEST(SaveCommand, TwoProcessesSavingAtOnceLoseNothing) {
         for (int i = 0; i < kSaves; ++i) titles += "type " + who + std::to_string(i) + "\nkey Enter\n";
         Session t("puz", who, titles);
         for (int i = 0; i < kSaves; ++i) {
-            t.g().msg[6] = Line(who + " " + std::to_string(i));
+            t.g().puzzle.board.message[0] = Line(who + " " + std::to_string(i));
             if (game::SavePuzzle(t.g()) != Next::Compose) return 1;
         }
         game::ClosePuzzleFile(t.g());
@@ -410,7 +411,7 @@ struct ForeignLock {
 
 // A game with PUZ open on a watched host; `more` feeds the prompts after FILE.
 struct WatchedSession {
-    explicit WatchedSession(const std::string& more) : host("type puz\nkey Enter\ntype abc\nkey Enter\n" + more), g(host) {
+    explicit WatchedSession(const std::string& more) : host("type puz\nkey Enter\ntype abc\nkey Enter\n" + more), g(host, gametest::Ed()) {
         game::StartUp(g);
         game::EnterComposeMode(g);
         game::OpenPuzzleFile(g);
@@ -430,12 +431,12 @@ TEST(FileLock, SaveWaitsForAnotherHolderAndSaysSoAfterHalfASecond) {
     ASSERT_TRUE(other.held);
     const std::int64_t start = t.host.inner.NowMs();
     std::string text(game::kLockWaitText);
-    text.resize(game::W - 1, ' ');
+    text.resize(gametest::Cols() - 1, ' ');
     int quiet = 0, told = 0;
     t.host.onLook = [&](gametest::WatchedHost& h) {
         if (!h.outside || other.fd < 0) return;
         const std::int64_t waited = h.inner.NowMs() - start;
-        const bool shown = Text(h, 25, 1, game::W - 1) == text;
+        const bool shown = Text(h, 25, 1, gametest::W() - 1) == text;
         if (waited < platform::kLockQuietMs) {
             quiet += !shown;
             EXPECT_FALSE(shown) << "told already at " << waited << " ms";
@@ -449,7 +450,7 @@ TEST(FileLock, SaveWaitsForAnotherHolderAndSaysSoAfterHalfASecond) {
     EXPECT_GT(quiet, 0);
     EXPECT_GT(told, 0);
     EXPECT_GE(t.host.inner.NowMs() - start, 1500);
-    EXPECT_EQ(Text(t.host, 25, 1, game::W - 1), std::string(game::W - 1, ' '));
+    EXPECT_EQ(Text(t.host, 25, 1, gametest::W() - 1), std::string(gametest::Cols() - 1, ' '));
     const Bytes file = ReadBytes("PUZ");
     EXPECT_EQ(file.size(), 2u * game::kRecordLength);
     EXPECT_EQ(game::GetText(RecordAt(file, 2), game::kTitleField).substr(0, 3), "T1 ");
@@ -486,10 +487,10 @@ TEST(FileLock, EscGivesUpTheWaitOfEachCommand) {
         EXPECT_EQ(c.run(t.g), c.after) << c.command;
         EXPECT_EQ(ReadBytes("PUZ"), start) << c.command;
         if (std::string(c.command) == "FILE") {
-            EXPECT_FALSE(t.g.s.FileOpen) << "no file open after giving up";
+            EXPECT_FALSE(t.g.file.FileOpen) << "no file open after giving up";
         }
         EXPECT_EQ(t.host.inner.Tones(), "") << c.command << ": no error line";
-        EXPECT_EQ(Text(t.host, 25, 1, game::W - 1), std::string(game::W - 1, ' ')) << c.command;
+        EXPECT_EQ(Text(t.host, 25, 1, gametest::W() - 1), std::string(gametest::Cols() - 1, ' ')) << c.command;
     }
 }
 
@@ -506,11 +507,11 @@ TEST(ClearScores, EveryRecordLosesItsFiguresAndTheTableEmpties) {
     file.resize(file.size() + 40, 0);                         // as are bytes after the last record
     WriteBytes("PUZ", file);
     Session t("puz", "xyz");
-    t.s().CurrentRecord = 2;
+    t.f().CurrentRecord = 2;
     EXPECT_EQ(game::ClearScores(t.g()), Next::ComposeKey);
     EXPECT_EQ(Text(t.b.host, 25, 1, 22), "Scores Cleared in File");
     EXPECT_EQ(Attr(t.b.host, 25, 1), 3);
-    EXPECT_TRUE(t.s().BottomLineMessage);
+    EXPECT_TRUE(t.compose().BottomLineMessage);
     EXPECT_EQ(t.b.g.con.foreground, 2);
 
     Bytes expected = file;
@@ -528,10 +529,10 @@ TEST(ClearScores, EveryRecordLosesItsFiguresAndTheTableEmpties) {
     game::ClosePuzzleFile(t.g());
     EXPECT_EQ(ReadBytes("PUZ"), expected);
     Session next("puz", "abc");
-    EXPECT_EQ(next.s().PlayerSlot, 0);
-    EXPECT_EQ(next.s().CurrentRecord, 1);
+    EXPECT_EQ(next.f().PlayerSlot, 0);
+    EXPECT_EQ(next.f().CurrentRecord, 1);
     game::ReadNextPuzzle(next.g());
-    EXPECT_EQ(next.Status(21), k80 ? "RECORD  ->       by    " : "RECORD        -    ");
+    EXPECT_EQ(next.Status(21), gametest::Is80() ? "RECORD  ->       by    " : "RECORD        -    ");
 }
 
 TEST(ClearScores, EscStopsAtTheFailedRecordAnyOtherKeyGoesOn) {
@@ -551,14 +552,14 @@ TEST(ClearScores, EscStopsAtTheFailedRecordAnyOtherKeyGoesOn) {
         EXPECT_EQ(game::GetReal(RecordAt(after, 2), game::kSolveCountField), 0);
         EXPECT_EQ(RecordAt(after, 3), RecordAt(opened, 3));
         EXPECT_EQ(RecordAt(after, 1), RecordAt(opened, 1));
-        EXPECT_FALSE(t.s().BottomLineMessage);
-        EXPECT_EQ(Text(t.b.host, 25, 1, game::W - 1), std::string(game::W - 1, ' '));
+        EXPECT_FALSE(t.compose().BottomLineMessage);
+        EXPECT_EQ(Text(t.b.host, 25, 1, gametest::W() - 1), std::string(gametest::Cols() - 1, ' '));
     }
     {
         Session t("puz", "abc", "key Enter\n");
         t.g().con.injectedErrors[static_cast<std::size_t>(console::RecordOp::Read)] = {0, 0, 57};
         EXPECT_EQ(game::ClearScores(t.g()), Next::ComposeKey);
-        EXPECT_TRUE(t.s().BottomLineMessage);
+        EXPECT_TRUE(t.compose().BottomLineMessage);
         const Bytes after = ReadBytes("PUZ");
         EXPECT_EQ(game::GetReal(RecordAt(after, 3), game::kSolveCountField), 0);
         EXPECT_EQ(game::GetText(RecordAt(after, 1), game::kPlayerTable), std::string(250, '\0'));
@@ -575,12 +576,12 @@ TEST(CloseFile, StoresProgressInTheOwnEntryAndKeepsEveryOtherByte) {
     game::ReadNextPuzzle(t.g());
     game::ReadNextPuzzle(t.g());
     game::ClosePuzzleFile(t.g());
-    EXPECT_FALSE(t.s().FileOpen);
-    EXPECT_EQ(t.s().RecordCount, 3);
+    EXPECT_FALSE(t.f().FileOpen);
+    EXPECT_EQ(t.f().RecordCount, 3);
     Bytes expected = file;
     expected[3 + 5 * 1 + 3] = 3;
     EXPECT_EQ(ReadBytes("PUZ"), expected);
-    EXPECT_EQ(Text(t.b.host, 19, kStatusColumn, k80 ? 25 : 19), std::string(k80 ? 25 : 19, ' '));
+    EXPECT_EQ(Text(t.b.host, 19, StatusColumn(), gametest::Is80() ? 25 : 19), std::string(gametest::Is80() ? 25 : 19, ' '));
 }
 
 TEST(CloseFile, FailedTransferEndsTheGameNamingIt) {
@@ -609,9 +610,9 @@ TEST(SaveCommand, SaveAndReadThroughTheGameKeys) {
     const std::string& dumps = h->Dumps();
     const std::size_t second = dumps.find("screen", 1);
     ASSERT_NE(second, std::string::npos);
-    EXPECT_NE(dumps.find(k80 ? "<- READ" : "READ", 0), std::string::npos);
+    EXPECT_NE(dumps.find(gametest::Is80() ? "<- READ" : "READ", 0), std::string::npos);
     EXPECT_NE(dumps.find("FIRST", second), std::string::npos);
-    EXPECT_NE(dumps.find(k80 ? "PUZZLE  ->   1   of  1" : "PUZZLE  1  of  1", second), std::string::npos);
+    EXPECT_NE(dumps.find(gametest::Is80() ? "PUZZLE  ->   1   of  1" : "PUZZLE  1  of  1", second), std::string::npos);
 }
 
 // SAVE ends the puzzle being solved: compose mode comes back empty, and the file
@@ -622,7 +623,7 @@ TEST(SaveCommand, EndsThePuzzleInProgressAndKeepsItAsSet) {
         "key F4\ntype quill\nkey Enter\ntype y\nkey Enter\ntype me\nkey Enter\n"
         "type hello world\nkey F3\nwait 5\ntype q\nkey Right F1 F6\ntype KEPT\nkey Enter\n");
     EXPECT_NE(gametest::Row(*h, 3).find("ENTER MESSAGE OR CRYPTOGRAM"), std::string::npos) << gametest::Row(*h, 3);
-    for (int row = 5; row <= 15; ++row) EXPECT_EQ(gametest::Row(*h, row), std::string(game::W, ' ')) << row;
+    for (int row = 5; row <= 15; ++row) EXPECT_EQ(gametest::Row(*h, row), std::string(gametest::Cols(), ' ')) << row;
     const Bytes file = ReadBytes("QUILL");
     ASSERT_EQ(file.size(), 2u * game::kRecordLength);
     const game::Record saved = RecordAt(file, 2);

@@ -26,11 +26,11 @@ Pictures Play(const std::vector<std::string>& lines, bool encode, const std::str
     gametest::WatchedHost host(script);
     Pictures p;
     host.onLook = [&p](gametest::WatchedHost& h) { p.shots.push_back(h.screen); };
-    game::Game g(host);
+    game::Game g(host, gametest::Ed());
     game::StartUp(g);
     game::Next next = game::EnterComposeMode(g);
-    for (std::size_t i = 0; i < lines.size(); ++i) g.msg[6 + 3 * static_cast<int>(i)] = gametest::Line(lines[i]);
-    g.s.CipherKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";
+    for (std::size_t i = 0; i < lines.size(); ++i) g.puzzle.board.message[i] = gametest::Line(lines[i]);
+    g.puzzle.CipherKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";
     if (encode) next = game::EncodeMessage(g);
     try {
         while (next != game::Next::Exit) next = game::RunStep(g, next);

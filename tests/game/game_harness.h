@@ -6,10 +6,19 @@
 #include <memory>
 #include <string>
 
+#include "game/compose/compose_mode.h"
 #include "game/frame.h"
+#include "game/title/title.h"
 #include "platform/headless_host.h"
 
 namespace gametest {
+
+// The Edition the scenarios play: the test program is run once per Edition, its
+// command line naming it (--edition=40); the 80-column one otherwise.
+const game::Edition& Ed();
+inline int W() { return Ed().Width(); }
+inline std::size_t Cols() { return static_cast<std::size_t>(W()); }
+inline bool Is80() { return W() == 80; }
 
 // Where a scenario's script may run out. Normally the game is then waiting for its
 // next command key (compose mode, solve mode, a finished puzzle) or has ended; a
@@ -59,7 +68,7 @@ inline std::unique_ptr<platform::HeadlessHost> PlayFromTitle(const std::string& 
                                                             platform::HeadlessOptions options = {},
                                                             Ending ending = Ending::AtCommandKey) {
     auto host = std::make_unique<platform::HeadlessHost>(script, options);
-    game::Game g(*host);
+    game::Game g(*host, Ed());
     game::StartUp(g);
     Drive(g, game::Next::Title, ending);
     return host;
@@ -88,15 +97,18 @@ inline int Attr(const platform::Host& h, int row, int column) {
 
 // A game record on a headless host, for driving single operations directly.
 struct Bench {
-    explicit Bench(const std::string& script = "") : host(script), g(host) { game::StartUp(g); }
+    explicit Bench(const std::string& script = "") : host(script), g(host, Ed()) { game::StartUp(g); }
     platform::HeadlessHost host;
     game::Game g;
 };
 
 // Lines of a message padded to the Edition's width.
 inline std::string Line(std::string text) {
-    text.resize(static_cast<std::size_t>(game::W), ' ');
+    text.resize(static_cast<std::size_t>(W()), ' ');
     return text;
 }
+
+// Whether the game's keys still come from a demo.
+inline bool DemoPlaying(const game::Game& g) { return g.keys != &g.keyboard; }
 
 }  // namespace gametest

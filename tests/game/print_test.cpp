@@ -15,7 +15,7 @@ namespace {
 
 const std::string kEmpty = "\r\n";
 // A message line fills the 80-column paper and so ends twice; a 40-column line once.
-const std::string kLineEnd = k80 ? "\r\n\r\n" : "\r\n";
+std::string LineEnd() { return gametest::Is80() ? "\r\n\r\n" : "\r\n"; }
 const std::string kPrompt = "Check Printer, Press a key. ESC=Cancel";
 
 std::string Times(int n, const std::string& s) {
@@ -36,23 +36,23 @@ TEST(Printout, BytesOnPaper) {
     const std::string title = "SECRET OF THE OLD MILL        ";  // 30 characters
     const Printout cases[] = {
         {"typed, two lines", {"IFMMP, XPSME", "BMM XFMM"}, false, false,
-         Times(4, kEmpty) + Times(2, kEmpty) + Line("IFMMP, XPSME") + kLineEnd + Times(2, kEmpty) +
-             Line("BMM XFMM") + kLineEnd},
+         Times(4, kEmpty) + Times(2, kEmpty) + Line("IFMMP, XPSME") + LineEnd() + Times(2, kEmpty) +
+             Line("BMM XFMM") + LineEnd()},
         {"from the file: the title", {"IFMMP", "", "", "BMM XFMM"}, true, false,
-         Times(4, kEmpty) + title + kEmpty + Times(2, kEmpty) + Line("IFMMP") + kLineEnd + Times(2, kEmpty) +
-             Line("BMM XFMM") + kLineEnd},
-        {"only line 3", {"", "", "XFMM"}, false, false, Times(4, kEmpty) + Times(2, kEmpty) + Line("XFMM") + kLineEnd},
+         Times(4, kEmpty) + title + kEmpty + Times(2, kEmpty) + Line("IFMMP") + LineEnd() + Times(2, kEmpty) +
+             Line("BMM XFMM") + LineEnd()},
+        {"only line 3", {"", "", "XFMM"}, false, false, Times(4, kEmpty) + Times(2, kEmpty) + Line("XFMM") + LineEnd()},
         {"blank message", {}, false, false, Times(4, kEmpty)},
         {"blank message from the file", {}, true, false, Times(4, kEmpty) + title + kEmpty},
         {"hidden letters print as cipher letters", {"IFMMP"}, false, true,
-         Times(4, kEmpty) + Times(2, kEmpty) + Line("IFMMP") + kLineEnd},
+         Times(4, kEmpty) + Times(2, kEmpty) + Line("IFMMP") + LineEnd()},
     };
     for (const auto& c : cases) {
         gametest::Bench b;
-        for (std::size_t i = 0; i < c.lines.size(); ++i) b.g.msg[game::kMessageRows[i]] = Line(c.lines[i]);
-        b.g.s.PuzzleFromFile = c.fromFile;
-        b.g.s.PuzzleTitle = "SECRET OF THE OLD MILL";  // shorter than its field: padded to 30
-        b.g.s.HiddenLetters = c.hidden;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) b.g.puzzle.board.message[i] = Line(c.lines[i]);
+        b.g.puzzle.PuzzleFromFile = c.fromFile;
+        b.g.file.PuzzleTitle = "SECRET OF THE OLD MILL";  // shorter than its field: padded to 30
+        b.g.puzzle.HiddenLetters = c.hidden;
         game::PrintPuzzle(b.g);
         EXPECT_EQ(b.host.Printed(), c.paper) << c.name;
         EXPECT_EQ(b.host.PrintJobs(), 1) << c.name << ": one printout, one job";
@@ -62,8 +62,8 @@ TEST(Printout, BytesOnPaper) {
 TEST(Printout, F9InSolveModeAndWhenFinishedPrintsTheCryptogramOnly) {
     auto r = Encoded(kHello, "key Alt+I\ntype H\nwait 2\nkey F9\nkey F3 F9 F9\n");
     const auto& h = r->host();
-    const std::string paper = Times(6, kEmpty) + Line("IFMMP, XPSME 42!") + kLineEnd + Times(2, kEmpty) +
-                              Line("BMM XFMM") + kLineEnd;
+    const std::string paper = Times(6, kEmpty) + Line("IFMMP, XPSME 42!") + LineEnd() + Times(2, kEmpty) +
+                              Line("BMM XFMM") + LineEnd();
     EXPECT_EQ(h.Printed(), paper + paper + paper) << "the player's letters and the answer never print";
     EXPECT_EQ(h.PrintJobs(), 3);
     EXPECT_EQ(r->ended, Next::Finished);
@@ -81,7 +81,7 @@ public:
         return inner.PrintWrite(bytes);
     }
     int PrintEnd() override { return std::exchange(refuseHandOver_, false) ? 25 : inner.PrintEnd(); }
-    int NativeColumns() const override { return game::W; }
+    int NativeColumns() const override { return gametest::W(); }
 
 private:
     int writes_ = 0, refuseWrite_;
@@ -103,23 +103,23 @@ TEST(PrinterTrouble, AnyKeySendsTheFailedLineAgainAndEscGivesUp) {
         {"a message line refused, Esc", 7, false, "key Esc", false},
         {"the hand-over refused, Esc", 0, true, "key Esc", false},
     };
-    const std::string paper = Times(6, kEmpty) + Line("IFMMP, XPSME") + kLineEnd + Times(2, kEmpty) +
-                              Line("BMM XFMM") + kLineEnd;
+    const std::string paper = Times(6, kEmpty) + Line("IFMMP, XPSME") + LineEnd() + Times(2, kEmpty) +
+                              Line("BMM XFMM") + LineEnd();
     for (const auto& c : cases) {
         FlakyPrinterHost host(std::string("dump\n") + c.answer + "\n", c.refuseWrite, c.refuseHandOver);
-        game::Game g(host);
+        game::Game g(host, gametest::Ed());
         game::StartUp(g);
         game::EnterComposeMode(g);
-        g.msg[6] = Line("IFMMP, XPSME");
-        g.msg[12] = Line("BMM XFMM");
+        g.puzzle.board.message[0] = Line("IFMMP, XPSME");
+        g.puzzle.board.message[2] = Line("BMM XFMM");
         console::SetColors(g.con, 2);
         game::PrintPuzzle(g);
         EXPECT_EQ(host.inner.Printed(), c.printed ? paper : "") << c.name;
         EXPECT_EQ(host.inner.PrintJobs(), c.printed ? 1 : 0) << c.name;
         // The prompt stood on row 25 in colour 3 while the key was awaited; then the row was cleared.
         const std::string& dump = host.inner.Dumps();
-        EXPECT_NE(dump.find(kPrompt + std::string(game::W - kPrompt.size(), ' ') + "\n"), std::string::npos) << c.name;
-        EXPECT_EQ(Text(host, 25, 1, game::W), std::string(game::W, ' ')) << c.name;
+        EXPECT_NE(dump.find(kPrompt + std::string(gametest::Cols() - kPrompt.size(), ' ') + "\n"), std::string::npos) << c.name;
+        EXPECT_EQ(Text(host, 25, 1, gametest::W()), std::string(gametest::Cols(), ' ')) << c.name;
         EXPECT_EQ(gametest::Attr(host, 25, 1), 3) << c.name;
         EXPECT_EQ(gametest::Attr(host, 25, 38), 3) << c.name;
         EXPECT_EQ(g.con.foreground, 3) << c.name << ": the colour stays 3";
@@ -133,14 +133,14 @@ TEST(PrinterTrouble, OfflineThenOnlineInSolveModeKeepsTheClockAndTheBoard) {
     auto online = Encoded(kHello, solve + "key F9\n");
     auto retried = Encoded(kHello, solve + "printer offline\nkey F9\ndump\nwait 5\nprinter online\ntype q\n");
     auto cancelled = Encoded(kHello, solve + "printer offline\nkey F9\nwait 5\nkey Esc\n");
-    const std::string paper = Times(6, kEmpty) + Line("IFMMP, XPSME 42!") + kLineEnd + Times(2, kEmpty) +
-                              Line("BMM XFMM") + kLineEnd;
-    EXPECT_GT(online->s().ElapsedSeconds, 0);
+    const std::string paper = Times(6, kEmpty) + Line("IFMMP, XPSME 42!") + LineEnd() + Times(2, kEmpty) +
+                              Line("BMM XFMM") + LineEnd();
+    EXPECT_GT(online->solve().ElapsedSeconds, 0);
     for (auto* r : {retried.get(), cancelled.get()}) {
         const auto& h = r->host();
-        EXPECT_EQ(r->s().ElapsedSeconds, online->s().ElapsedSeconds) << "time at the prompt is not counted";
+        EXPECT_EQ(r->solve().ElapsedSeconds, online->solve().ElapsedSeconds) << "time at the prompt is not counted";
         for (int row = 1; row <= 24; ++row) EXPECT_EQ(gametest::Row(h, row), gametest::Row(online->host(), row)) << row;
-        EXPECT_EQ(Text(h, 25, 1, game::W), std::string(game::W, ' '));
+        EXPECT_EQ(Text(h, 25, 1, gametest::W()), std::string(gametest::Cols(), ' '));
         EXPECT_EQ(h.Tones().find("800 "), std::string::npos) << "no beep";
     }
     EXPECT_EQ(online->host().Printed(), paper);

@@ -22,19 +22,19 @@ TEST(SharedPuzzle, CodesTakenFromALinkItsFragmentOrAlone) {
     for (const std::string& link : {withKey, "#puzzle=" + withKey, "https://example.org/?p=quillriddle#puzzle=" + withKey,
                                     withKey + "=="}) {
         game::SharedPuzzle p;
-        ASSERT_EQ(game::DecodeSharedPuzzle(link, p), "") << link;
+        ASSERT_EQ(game::DecodeSharedPuzzle(link, gametest::W(), p), "") << link;
         EXPECT_EQ(p.key, kKey);
         // Trailing blanks dropped, small letters as capitals, missing lines empty.
         EXPECT_EQ(p.lines, (std::array<std::string, 4>{"A CAT AND A DOG", "", "SMALL 1, 2.", ""}));
     }
     game::SharedPuzzle p;
-    ASSERT_EQ(game::DecodeSharedPuzzle(Code("C\nXYZ\n\n\nQRS"), p), "");
+    ASSERT_EQ(game::DecodeSharedPuzzle(Code("C\nXYZ\n\n\nQRS"), gametest::W(), p), "");
     EXPECT_EQ(p.key, "");
     EXPECT_EQ(p.lines, (std::array<std::string, 4>{"XYZ", "", "", "QRS"}));
 }
 
 TEST(SharedPuzzle, MalformedLinksRefusedWithTheirReason) {
-    const std::string tooWide(static_cast<std::size_t>(game::W) + 1, 'A');
+    const std::string tooWide(static_cast<std::size_t>(gametest::W()) + 1, 'A');
     const struct {
         std::string link;
         std::string reason;
@@ -49,7 +49,7 @@ TEST(SharedPuzzle, MalformedLinksRefusedWithTheirReason) {
         {Code("KAACDEFGHIJKLMNOPQRSTUVWXYZ\nHELLO"), "key is not the 26 letters each once"},
         {Code("Kbcdefghijklmnopqrstuvwxyza\nHELLO"), "key is not the 26 letters each once"},
         {Code("C\nA\nB\nC\nD\nE"), "more than four lines"},
-        {Code("C\n" + tooWide), "longer than the " + std::to_string(game::W) + " columns"},
+        {Code("C\n" + tooWide), "longer than the " + std::to_string(gametest::W()) + " columns"},
         {Code("C\nBELL\a"), "no letter or sign"},
         {Code("C\n123 456"), "no capital letter to solve"},
         {Code("C"), "no capital letter to solve"},
@@ -57,7 +57,7 @@ TEST(SharedPuzzle, MalformedLinksRefusedWithTheirReason) {
     for (const auto& c : cases) {
         game::SharedPuzzle p;
         p.key = "untouched";
-        const std::string reason = game::DecodeSharedPuzzle(c.link, p);
+        const std::string reason = game::DecodeSharedPuzzle(c.link, gametest::W(), p);
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.link << ": " << reason;
         EXPECT_EQ(p.key, "untouched") << c.link;
     }
@@ -66,9 +66,9 @@ TEST(SharedPuzzle, MalformedLinksRefusedWithTheirReason) {
 // The game from start-up on a shared puzzle, until the script runs out.
 std::unique_ptr<platform::HeadlessHost> PlayShared(const std::string& link, const std::string& script) {
     game::SharedPuzzle p;
-    EXPECT_EQ(game::DecodeSharedPuzzle(link, p), "");
+    EXPECT_EQ(game::DecodeSharedPuzzle(link, gametest::W(), p), "");
     auto host = std::make_unique<platform::HeadlessHost>(script);
-    game::Game g(*host);
+    game::Game g(*host, gametest::Ed());
     game::StartUp(g);
     Drive(g, game::StartSharedPuzzle(g, p));
     return host;
@@ -77,7 +77,7 @@ std::unique_ptr<platform::HeadlessHost> PlayShared(const std::string& link, cons
 TEST(SharedPuzzle, WithItsKeyTheGameStartsSolvingTheSameCryptogramWithHints) {
     const auto host = PlayShared(Code("K" + std::string(kKey) + "\nA CAT, A DOG"), "wait 1.5\nkey F1\n");
     EXPECT_EQ(Row(*host, 6), Line("B DBU, B EPH"));
-    EXPECT_EQ(Text(*host, 23, game::kSolve.clockColumn, 5), " 0:00") << "the clock starts at zero";
+    EXPECT_EQ(Text(*host, 23, gametest::Ed().solve.clockColumn, 5), " 0:00") << "the clock starts at zero";
     // HINT is offered and reveals the letter under the cursor, fixed.
     EXPECT_EQ(Row(*host, 5).substr(0, 1), "A");
     EXPECT_EQ(Attr(*host, 5, 1), 11);
@@ -87,11 +87,11 @@ TEST(SharedPuzzle, ACryptogramAloneIsSolvedAsTyped) {
     const auto host = PlayShared(Code("C\nXYZ ZYX"), "wait 0.5\nkey Alt+X\ntype C\nkey Alt+Y\ntype A\nkey Alt+Z\ntype T\n");
     EXPECT_EQ(Row(*host, 6), Line("XYZ ZYX"));
     EXPECT_EQ(Row(*host, 5), Line("CAT TAC"));
-    const auto& legend = game::kEdition.legend;
+    const auto& legend = gametest::Ed().frame.legend;
     // No key: no HINT, and EDIT takes the cryptogram back to compose mode.
-    EXPECT_EQ(Text(*host, 19, game::kEdition.legendLeftColumn, game::kEdition.legendLeftWidth),
-              std::string(static_cast<std::size_t>(game::kEdition.legendLeftWidth), ' '));
-    EXPECT_EQ(Text(*host, 23, game::kEdition.legendRightColumn, static_cast<int>(legend[4].solveRight.size())),
+    EXPECT_EQ(Text(*host, 19, gametest::Ed().frame.legendLeftColumn, gametest::Ed().frame.legendLeftWidth),
+              std::string(static_cast<std::size_t>(gametest::Ed().frame.legendLeftWidth), ' '));
+    EXPECT_EQ(Text(*host, 23, gametest::Ed().frame.legendRightColumn, static_cast<int>(legend[4].solveRight.size())),
               legend[4].solveRight);
 }
 

@@ -50,7 +50,7 @@ TEST(SolveFromFile, ReadAfterCompletionStartsTheNextPuzzle) {
     WriteBytes("PUZ", PuzzleFile({KeyedHi(), second}));
     const std::string open = OpenKeys("puz", "abc") + "key F8\n" + kSolveHi;
     auto finished = Play(open);
-    EXPECT_EQ(Text(*finished, 22, k80 ? 26 : 15, k80 ? 7 : 4), k80 ? "<- READ" : "READ");
+    EXPECT_EQ(Text(*finished, 22, gametest::Is80() ? 26 : 15, gametest::Is80() ? 7 : 4), gametest::Is80() ? "<- READ" : "READ");
     auto next = Play(open + "key F8\n");
     EXPECT_EQ(gametest::Row(*next, 6), gametest::Line("OTHER"));
     EXPECT_NE(gametest::Row(*next, 3).find("SOLUTION OVER"), std::string::npos);

@@ -27,10 +27,10 @@ TEST(SolveInput, PlacingFillsEveryCellOfTheCipherLetter) {
     const auto& h = r->host();
     ExpectCells(h, 5, kRow5M, 'E', 3);
     ExpectCells(h, 14, kRow14M, 'E', 3);
-    EXPECT_EQ(r->s().SolutionLine[6], Line("  EE ,    E  42!"));
-    EXPECT_EQ(r->s().SolutionLine[15], Line(" EE   EE"));
+    EXPECT_EQ(r->board().solution[0], Line("  EE ,    E  42!"));
+    EXPECT_EQ(r->board().solution[3], Line(" EE   EE"));
     EXPECT_EQ(UnusedShown(h, 'E'), ' ');
-    EXPECT_EQ(r->s().GuessTable['M' - 'A'], 'E');
+    EXPECT_EQ(r->board().guess['M' - 'A'], 'E');
     EXPECT_EQ(h.screen.cursorCol, 4);
     EXPECT_EQ(h.Tones(), "");
 }
@@ -44,7 +44,7 @@ TEST(SolveInput, PlacingALetterAgainMovesItFromItsOldCipherLetter) {
     ExpectCells(h, 5, {2}, 'T', 3);
     ExpectCells(h, 14, {6}, 'T', 3);
     EXPECT_EQ(UnusedShown(h, 'T'), ' ');
-    EXPECT_EQ(r->s().GuessTable['M' - 'A'], ' ');
+    EXPECT_EQ(r->board().guess['M' - 'A'], ' ');
     EXPECT_EQ(h.Tones(), "");
 }
 
@@ -54,7 +54,7 @@ TEST(SolveInput, ReplacingALetterFreesTheOldOne) {
     ExpectCells(h, 5, kRow5M, 'R', 3);
     EXPECT_EQ(UnusedShown(h, 'E'), 'E');
     EXPECT_EQ(UnusedShown(h, 'R'), ' ');
-    EXPECT_EQ(r->s().UnusedLetters.find('E') != std::string::npos, true);
+    EXPECT_EQ(r->board().unused.find('E') != std::string::npos, true);
 }
 
 TEST(SolveInput, ALetterNeverStandsForItself) {
@@ -105,41 +105,56 @@ TEST(SolveInput, ErasingAfterClearLeavesHintLettersAlone) {
     ExpectCells(h, 5, {2}, ' ', 3);
 }
 
-// A cell painted with attribute 11 straight through the Console is fixed: the
-// solving keys read the screen back, not any table of their own.
-TEST(SolveInput, FixedCellIsTheAttributeOnScreen) {
+// Whether a cell is fixed is the board's own record: the solving keys never read
+// the screen back, so a colour painted there changes no rule.
+TEST(SolveInput, FixedCellIsTheBoardsRecordNotTheScreen) {
     struct Case {
         const char* keys;
         const char* tones;
         int cursorAfter;
     };
     const Case cases[] = {
-        {"type Q\n", "400 1\n", 4},           // another letter: refused, cursor on
-        {"type x\n", "", 4},                  // small letters are their capitals
-        {"type X\n", "", 4},                  // the letter shown: silently on
-        {"key code:32\n", "400 1\n", 4},           // no erasing
+        {"type Q\n", "400 1\n", 4},              // another letter: refused, cursor on
+        {"type x\n", "", 4},                      // small letters are their capitals
+        {"type X\n", "", 4},                      // the letter shown: silently on
+        {"key code:32\n", "400 1\n", 4},         // no erasing
         {"type 7\n", "400 1\n", 4},
         {"key Right Backspace\n", "400 1\n", 3},  // Backspace stays on the fixed cell
-        {"key F1\n", "", 4},                  // no hint is spent on it
+        {"key F1\n", "", 4},                      // no hint is spent on it
     };
-    for (const auto& c : cases) {
-        auto r = Compose(kHello, std::string("key Right Right\n") + c.keys);
+    // Set up step by step to the first wait; then `prepare` marks or paints one cell.
+    auto run = [](const std::string& keys, auto prepare) {
+        auto r = Compose(kHello, "key Right Right\n" + keys);
         auto& g = r->b.g;
-        g.s.CipherKey = kShiftKey;
-        // The board is set up step by step up to the first wait, then one cell is painted.
+        g.puzzle.CipherKey = kShiftKey;
         Next next = game::EncodeMessage(g);
         while (next != Next::SolveWait) next = game::RunStep(g, next);
-        console::SetColors(g.con, 11, 0);
-        console::PutTextAt(g.con, 5, 3, "X");
+        prepare(g);
         r->ended = Drive(g, Next::SolveWait);
+        return r;
+    };
+    for (const auto& c : cases) {
+        // Fixed in the board, and drawn as HINT draws a fixed letter.
+        auto r = run(c.keys, [](game::Game& g) {
+            g.puzzle.board.fixed[0][2] = 'X';
+            console::SetColors(g.con, game::kFixedColor, 0);
+            console::PutTextAt(g.con, 5, 3, "X");
+        });
         const auto& h = r->host();
         EXPECT_EQ(h.Tones(), c.tones) << c.keys;
         EXPECT_EQ(h.screen.cursorCol, c.cursorAfter) << c.keys;
         EXPECT_EQ(Text(h, 5, 3, 2), "X ") << c.keys;
-        EXPECT_EQ(Attr(h, 5, 3), 11) << c.keys;
-        EXPECT_EQ(r->s().HintCount, 0) << c.keys;
-        EXPECT_EQ(r->s().GuessTable, std::string(26, ' ')) << c.keys;
+        EXPECT_EQ(r->p().HintCount, 0) << c.keys;
+        EXPECT_EQ(r->board().guess, std::string(26, ' ')) << c.keys;
     }
+    // Painted in the fixed colour on screen alone: an ordinary cell, which takes a letter.
+    auto r = run("type Q\n", [](game::Game& g) {
+        console::SetColors(g.con, game::kFixedColor, 0);
+        console::PutTextAt(g.con, 5, 3, "X");
+    });
+    EXPECT_EQ(r->host().Tones(), "");
+    EXPECT_EQ(Text(r->host(), 5, 3, 1), "Q");
+    EXPECT_EQ(r->board().guess['M' - 'A'], 'Q');
 }
 
 TEST(SolveInput, KeysThatPlaceNothingAdvance) {
@@ -158,7 +173,7 @@ TEST(SolveInput, KeysThatPlaceNothingAdvance) {
         const auto& h = r->host();
         EXPECT_EQ(h.screen.cursorCol, c.column + 1) << c.keys << c.column;
         EXPECT_EQ(Row(h, 5), Line("     ,       42!")) << c.keys << c.column;
-        EXPECT_EQ(r->s().GuessTable, std::string(26, ' '));
+        EXPECT_EQ(r->board().guess, std::string(26, ' '));
         EXPECT_EQ(h.Tones(), "") << c.keys;
     }
 }
@@ -169,7 +184,7 @@ TEST(SolveInput, AHintedLetterCannotBePlacedElsewhere) {
     EXPECT_EQ(h.Tones(), "400 1\n");
     EXPECT_EQ(Text(h, 5, 5, 1), " ");
     EXPECT_EQ(h.screen.cursorCol, 5);
-    EXPECT_EQ(r->s().LockedLetters['L' - 'A'], '*');
+    EXPECT_EQ(r->board().locked['L' - 'A'], '*');
 }
 
 TEST(SolveInput, CursorWrapsOverTheFourSolutionRows) {
@@ -179,7 +194,7 @@ TEST(SolveInput, CursorWrapsOverTheFourSolutionRows) {
     };
     const Case cases[] = {
         {"key Up\n", 14, 1},
-        {"key Left\n", 14, game::W},
+        {"key Left\n", 14, gametest::W()},
         {"key Down Down Down Down\n", 5, 1},
         {"key Down Down Down End\n", 14, 5},       // End: the last word of the cryptogram
         {"key Enter Enter Enter Enter\n", 5, 1},
@@ -202,9 +217,9 @@ TEST(SolveInput, CursorWrapsOverTheFourSolutionRows) {
 
 TEST(SolveInput, RightFromTheLastCellWrapsToTheFirst) {
     std::string script = "key Up";
-    for (int i = 1; i < game::W; ++i) script += " Right";
+    for (int i = 1; i < gametest::W(); ++i) script += " Right";
     auto r = Encoded(kHello, script + "\ndump\nkey Right\n");
-    EXPECT_NE(r->host().Dumps().find("cursor 14 " + std::to_string(game::W) + " on"), std::string::npos);
+    EXPECT_NE(r->host().Dumps().find("cursor 14 " + std::to_string(gametest::W()) + " on"), std::string::npos);
     EXPECT_EQ(r->host().screen.cursorRow, 5);
     EXPECT_EQ(r->host().screen.cursorCol, 1);
 }
@@ -233,7 +248,7 @@ TEST(SolveInput, EditReturnsATypedCryptogramToComposeMode) {
     // On an encoded puzzle EDIT does nothing.
     auto r = Encoded(kHello, "key F10\n");
     EXPECT_EQ(r->ended, Next::SolveWait);
-    EXPECT_FALSE(r->s().ResumeAfterEdit);
+    EXPECT_FALSE(r->p().ResumeAfterEdit);
 }
 
 TEST(SolveInput, QuitDropsThePuzzle) {
@@ -248,7 +263,7 @@ TEST(SolveInput, SoundOnlySilencesTheTick) {
     const auto& dumps = r->host().Dumps();
     const auto half = dumps.size() / 2;
     EXPECT_EQ(dumps.substr(0, half), dumps.substr(half));
-    EXPECT_FALSE(r->s().SoundOn);
+    EXPECT_FALSE(r->solve().SoundOn);
     EXPECT_EQ(r->host().Tones(), "2000 0\n");
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-using game::kTitle;
 using gametest::Attr;
 using gametest::Text;
 
@@ -35,7 +34,7 @@ const EditionTitle kEditions[] = {
     {"40 columns", game::kTitle40, 40, 70, 25, "QUICK WITS SOLVE A RIDDLE"},
 };
 
-const EditionTitle& ThisEdition() { return kEditions[game::W == 80 ? 0 : 1]; }
+const EditionTitle& ThisEdition() { return kEditions[gametest::W() == 80 ? 0 : 1]; }
 
 constexpr int kLogoTop = 4;
 
@@ -112,39 +111,39 @@ TEST(TitleData, SamplePairsSolveTheSample) {
 // consistently, the prompt.
 TEST(TitleScreen, EndsWithEverythingLitAndThePrompt) {
     auto h = gametest::PlayFromTitle("", {}, gametest::Ending::Anywhere);
-    const auto lines = game::LogoLines();
+    const auto lines = game::LogoLines(gametest::Ed().title);
     for (int r = 1; r <= game::kLogoRows; ++r)
-        for (int c = 1; c <= kTitle.logoWidth; ++c) {
-            const int row = kLogoTop - 1 + r, column = kTitle.logoColumn - 1 + c;
+        for (int c = 1; c <= gametest::Ed().title.logoWidth; ++c) {
+            const int row = kLogoTop - 1 + r, column = gametest::Ed().title.logoColumn - 1 + c;
             const char ch = lines[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
             EXPECT_EQ(Text(*h, row, column, 1)[0], ch) << r << "," << c;
             if (ch != ' ') {
                 EXPECT_EQ(Attr(*h, row, column), 14) << "logo cell " << r << "," << c << " not lit";
             }
         }
-    for (const auto& line : kTitle.credits) {
+    for (const auto& line : gametest::Ed().title.credits) {
         EXPECT_EQ(Text(*h, line.row, line.column, static_cast<int>(line.text.size())), line.text);
         EXPECT_EQ(Attr(*h, line.row, line.column), 6) << line.text;
     }
-    const int length = static_cast<int>(kTitle.sampleCryptogram.size());
-    const std::string cipher = Text(*h, kTitle.sampleRow, kTitle.sampleColumn, length);
-    const std::string plain = Text(*h, kTitle.sampleRow - 1, kTitle.sampleColumn, length);
-    EXPECT_EQ(cipher, kTitle.sampleCryptogram);
+    const int length = static_cast<int>(gametest::Ed().title.sampleCryptogram.size());
+    const std::string cipher = Text(*h, gametest::Ed().title.sampleRow, gametest::Ed().title.sampleColumn, length);
+    const std::string plain = Text(*h, gametest::Ed().title.sampleRow - 1, gametest::Ed().title.sampleColumn, length);
+    EXPECT_EQ(cipher, gametest::Ed().title.sampleCryptogram);
     EXPECT_EQ(plain, ThisEdition().plainMessage);
     std::string under(26, ' ');  // the plain letter seen over each cipher letter
     for (int k = 0; k < length; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        EXPECT_EQ(Attr(*h, kTitle.sampleRow, kTitle.sampleColumn + k), 2);
+        EXPECT_EQ(Attr(*h, gametest::Ed().title.sampleRow, gametest::Ed().title.sampleColumn + k), 2);
         if (cipher[i] == ' ') continue;
-        EXPECT_EQ(Attr(*h, kTitle.sampleRow - 1, kTitle.sampleColumn + k), 3);
+        EXPECT_EQ(Attr(*h, gametest::Ed().title.sampleRow - 1, gametest::Ed().title.sampleColumn + k), 3);
         char& seen = under[static_cast<std::size_t>(cipher[i] - 'A')];
         if (seen == ' ') seen = plain[i];
         EXPECT_EQ(plain[i], seen) << "cipher " << cipher[i] << " at " << k + 1 << " under two plain letters";
     }
-    EXPECT_EQ(Text(*h, kTitle.promptRow, kTitle.promptColumn, 39), game::kTitlePrompt);
-    EXPECT_EQ(Attr(*h, kTitle.promptRow, kTitle.promptColumn), 6);
+    EXPECT_EQ(Text(*h, gametest::Ed().title.promptRow, gametest::Ed().title.promptColumn, 39), game::kTitlePrompt);
+    EXPECT_EQ(Attr(*h, gametest::Ed().title.promptRow, gametest::Ed().title.promptColumn), 6);
     // Nothing beyond the logo's four trailing blanks or the screen's edge.
-    EXPECT_EQ(Text(*h, 6, 1, kTitle.logoColumn - 1), std::string(static_cast<std::size_t>(kTitle.logoColumn - 1), ' '));
+    EXPECT_EQ(Text(*h, 6, 1, gametest::Ed().title.logoColumn - 1), std::string(static_cast<std::size_t>(gametest::Ed().title.logoColumn - 1), ' '));
 }
 
 // The logo takes about 3 s and the sample about 5 s, on the virtual clock.
@@ -161,7 +160,7 @@ TEST(TitleScreen, AnimationTakesAboutEightSeconds) {
 TEST(TitleScreen, TakesTheFirstKeyAndOnlyF1StartsTheDemo) {
     filestest::TempDir dir;
     const std::string scriptBytes = std::string("\0\x3c", 2) + "HI";
-    std::ofstream(std::string(game::kEdition.demoScriptName), std::ios::binary) << scriptBytes;
+    std::ofstream(std::string(gametest::Ed().frame.demoScriptName), std::ios::binary) << scriptBytes;
     struct Case {
         const char* keys;
         bool demo;
@@ -175,7 +174,7 @@ TEST(TitleScreen, TakesTheFirstKeyAndOnlyF1StartsTheDemo) {
         gametest::Bench b(keys.starts_with("scan") ? "key " + keys + "\n" : keys + "\n");
         EXPECT_EQ(game::RunStep(b.g, game::Next::Title), game::Next::Compose) << c.keys;
         EXPECT_EQ(b.host.KeysRead(), 1) << c.keys;
-        EXPECT_EQ(b.g.s.DemoMode, c.demo) << c.keys;
+        EXPECT_EQ(gametest::DemoPlaying(b.g), c.demo) << c.keys;
         // The demo script is open and unread, or not open at all.
         EXPECT_EQ(std::string(b.g.con.scriptBytes.begin(), b.g.con.scriptBytes.end()), c.demo ? scriptBytes : "")
             << c.keys;
@@ -201,7 +200,7 @@ public:
         }
         return ForwardingHost::PollKey();
     }
-    int NativeColumns() const override { return game::W; }
+    int NativeColumns() const override { return gametest::W(); }
 
 private:
     bool restarted_ = false;
@@ -209,7 +208,7 @@ private:
 
 TEST(TitleScreen, ShownAgainInFullAfterARestart) {
     RestartOnceHost host("key Enter\ndump\nkey Enter\n");
-    EXPECT_THROW(game::RunGame(host), platform::ScriptEnded);
+    EXPECT_THROW(game::RunGame(host, gametest::Ed()), platform::ScriptEnded);
     // The dump was taken at the second title's prompt, after a second animation.
     const std::string& dump = host.inner.Dumps();
     EXPECT_NE(dump.find(std::string(game::kTitlePrompt)), std::string::npos) << dump;
