@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/compose/compose_mode.h"
 #include "game/compose/encoder.h"
 #include "game/frame.h"
 #include "game/solve/solve.h"
@@ -15,6 +16,9 @@
 #include "platform/render.h"
 
 namespace {
+
+// The Edition this benchmark plays, as its build names it.
+constexpr const game::Edition& kEdition = QR_EDITION_COLUMNS == 40 ? game::kEdition40 : game::kEdition80;
 
 using game::Next;
 
@@ -47,7 +51,7 @@ public:
     void PrintCancel() override {}
     int PrinterReady() override { return 0; }
     bool Monochrome() const override { return false; }
-    int NativeColumns() const override { return game::W; }
+    int NativeColumns() const override { return kEdition.Width(); }
 
 private:
     std::deque<platform::KeyText> keys_;
@@ -72,13 +76,13 @@ struct Placement {
 
 Placement PlaceOverSixCells() {
     PictureHost host({platform::ExtendedKey(platform::kLetterScanCodes['U' - 'A']), "T"});
-    game::Game g(host);
+    game::Game g(host, kEdition);
     game::StartUp(g);
     game::EnterComposeMode(g);
-    g.msg[6].replace(0, 8, "TEN TINY");
-    g.msg[9].replace(0, 9, "TOTS TAKE");
-    g.msg[12].replace(0, 3, "TEA");
-    g.s.CipherKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";
+    g.puzzle.board.message[0].replace(0, 8, "TEN TINY");
+    g.puzzle.board.message[1].replace(0, 9, "TOTS TAKE");
+    g.puzzle.board.message[2].replace(0, 3, "TEA");
+    g.puzzle.CipherKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";
     Next next = game::EncodeMessage(g);
     try {
         while (next != Next::Exit) next = Step(g, next);
@@ -94,7 +98,7 @@ void BM_LetterOverSixCells(benchmark::State& state) {
     platform::RenderOptions o;
     o.color = static_cast<platform::ColorMode>(state.range(0));
     o.terminalRows = 25;
-    o.terminalCols = game::W;
+    o.terminalCols = kEdition.Width();
     // The terminal shows the board as the frames before the key left it.
     platform::TerminalView shown;
     std::string frame;

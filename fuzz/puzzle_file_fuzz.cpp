@@ -27,6 +27,9 @@
 
 namespace {
 
+// The Edition this target plays, as its build names it.
+constexpr const game::Edition& kEdition = QR_EDITION_COLUMNS == 40 ? game::kEdition40 : game::kEdition80;
+
 void Check(bool ok) {
     if (!ok) std::abort();
 }
@@ -82,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Straight to compose mode: the title screen has nothing to do with files.
     platform::HeadlessHost host(std::string(kOpen) + kPlays[data[0] % std::size(kPlays)]);
     try {
-        game::Game g(host);
+        game::Game g(host, kEdition);
         game::StartUp(g);
         for (game::Next next = game::Next::Compose; next != game::Next::Exit;) next = game::RunStep(g, next);
     } catch (const platform::ScriptEnded&) {

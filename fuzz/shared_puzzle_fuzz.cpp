@@ -12,10 +12,14 @@
 
 #include "game/files/shared_puzzle.h"
 #include "game/compose/cipher_key.h"
+#include "game/compose/compose_mode.h"
 #include "game/frame.h"
 #include "platform/headless_host.h"
 
 namespace {
+
+// The Edition this target plays, as its build names it.
+constexpr const game::Edition& kEdition = QR_EDITION_COLUMNS == 40 ? game::kEdition40 : game::kEdition80;
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -38,11 +42,11 @@ char Encoded(const game::SharedPuzzle& p, char c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     game::SharedPuzzle p;
-    if (!game::DecodeSharedPuzzle(LinkOf(data, size), p).empty()) return 0;
+    if (!game::DecodeSharedPuzzle(LinkOf(data, size), kEdition.Width(), p).empty()) return 0;
     Check(p.key.empty() || game::IsPermutationOfAlphabet(p.key));
     bool letter = false;
     for (const std::string& line : p.lines) {
-        Check(line.size() <= static_cast<std::size_t>(game::W));
+        Check(line.size() <= static_cast<std::size_t>(kEdition.Width()));
         for (char c : line) {
             Check(static_cast<unsigned char>(c) >= 32 && c != 127 && !(c >= 'a' && c <= 'z'));
             letter = letter || (c >= 'A' && c <= 'Z');
@@ -51,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(letter);
 
     platform::HeadlessHost host("key F1\nkey F3\nkey F2\nkey F2\n");
-    game::Game g(host);
+    game::Game g(host, kEdition);
     game::StartUp(g);
     game::Next next = game::StartSharedPuzzle(g, p);
     Check(next == game::Next::SolveBegin);

@@ -1,11 +1,11 @@
-// The two Editions differ only in these constants and texts; the build picks one.
+// The two Editions differ only in these constants and texts: each program picks
+// its Edition when it starts, and the game reads the layout from it.
 #pragma once
 #include <array>
 #include <string_view>
 
-#ifndef QR_COLUMNS
-#error "QR_COLUMNS (80 or 40) selects the Edition"
-#endif
+#include "game/solve/solve_layout.h"
+#include "game/title/title_layout.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ struct LegendRow {
     std::string_view composeLeft, keyNames, composeRight, solveLeft, solveRight;
 };
 
-struct EditionLayout {
+struct FrameLayout {
     int width;
     int dividerColumn;
     int legendLeftColumn, legendKeyColumn, legendRightColumn;
@@ -26,7 +26,7 @@ struct EditionLayout {
     std::array<LegendRow, 5> legend;         // rows 19 to 23
 };
 
-inline constexpr EditionLayout kEdition80 = {
+inline constexpr FrameLayout kFrame80 = {
     80, 40, 6, 15, 26, 9, 9, 10,
     "                        ENTER MESSAGE OR CRYPTOGRAM                           ",
     " A B C D E F G H I J K L M N O P Q R S T U V W X Y Z",
@@ -40,7 +40,7 @@ inline constexpr EditionLayout kEdition80 = {
     }},
 };
 
-inline constexpr EditionLayout kEdition40 = {
+inline constexpr FrameLayout kFrame40 = {
     40, 20, 1, 7, 15, 6, 4, 4,
     "     ENTER MESSAGE OR CRYPTOGRAM      ",
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
@@ -74,11 +74,24 @@ inline constexpr StatusLayout kStatus40 = {
     27, 29, 36, 30, 38, 30, 19,
 };
 
-static_assert(QR_COLUMNS == 80 || QR_COLUMNS == 40, "QR_COLUMNS must be 80 or 40");
-inline constexpr const EditionLayout& kEdition = QR_COLUMNS == 80 ? kEdition80 : kEdition40;
-inline constexpr const StatusLayout& kStatus = QR_COLUMNS == 80 ? kStatus80 : kStatus40;
-inline constexpr int W = kEdition.width;
+struct Edition {
+    FrameLayout frame;
+    StatusLayout status;
+    SolveLayout solve;
+    TitleLayout title;
+    std::string_view programName;
+    std::string_view summary;  // the program's one line in --help
+    int Width() const { return frame.width; }
+};
 
-static_assert(kEdition80.composeTitle.size() == 78 && kEdition40.composeTitle.size() == 38);
+inline constexpr Edition kEdition80 = {kFrame80, kStatus80, kSolve80, kTitle80, "quillriddle",
+                                       "QUILL-RIDDLE, the cryptogram puzzle game (80-column Edition)."};
+inline constexpr Edition kEdition40 = {kFrame40, kStatus40, kSolve40, kTitle40, "quillriddle40",
+                                       "QUILL-RIDDLE, the cryptogram puzzle game (40-column Edition)."};
+
+static_assert(kFrame80.composeTitle.size() == 78 && kFrame40.composeTitle.size() == 38);
+// The label and the letter line fill row 17 between its bars without overlap.
+static_assert(kSolve80.unusedColumn + kFrame80.fullAlphabetLine.size() <= 80);
+static_assert(kSolve40.unusedColumn + kFrame40.fullAlphabetLine.size() <= 40);
 
 }  // namespace game

@@ -2,83 +2,12 @@
 
 #include <array>
 
-#include "game/compose/editor.h"
-#include "game/compose/encoder.h"
-#include "game/files/puzzle_file.h"
-#include "game/files/shared_puzzle.h"
+#include "game/compose/compose_mode.h"
 #include "game/solve/solve.h"
 #include "game/title/title.h"
-#include "platform/key_names.h"
 
 namespace game {
 namespace {
-
-using namespace console;
-
-constexpr char kDoubleHorizontal = '\xCD', kSingleHorizontal = '\xC4', kBar = '\xB3', kDoubleBar = '\xBA';
-
-void DrawFrame(Game& g) {
-    const std::string doubleRule(W, kDoubleHorizontal), singleRule(W, kSingleHorizontal);
-    auto corners = [&](int row, char left, char right) {
-        PutTextAt(g.con, row, 1, std::string(1, left));
-        PutTextAt(g.con, row, W, std::string(1, right));
-    };
-    SetColors(g.con, kFrameColor);
-    PutTextAt(g.con, 2, 1, doubleRule);
-    corners(2, '\xD5', '\xB8');
-    PutTextAt(g.con, 3, 1, std::string(1, kBar) + std::string(kEdition.composeTitle) + kBar);
-    PutTextAt(g.con, 4, 1, singleRule);
-    corners(4, '\xC0', '\xD9');
-    PutTextAt(g.con, 16, 1, singleRule);
-    corners(16, '\xDA', '\xBF');
-    corners(17, kBar, kBar);
-    PutTextAt(g.con, 18, 1, doubleRule);
-    corners(18, '\xD4', '\xBE');
-    PutTextAt(g.con, 18, kEdition.dividerColumn, "\xCB");
-    for (int row = 19; row <= 23; ++row) PutTextAt(g.con, row, kEdition.dividerColumn, std::string(1, kDoubleBar));
-}
-
-void DrawComposeLegend(Game& g) {
-    for (int i = 0; i < 5; ++i) {
-        const LegendRow& l = kEdition.legend[static_cast<std::size_t>(i)];
-        const int row = 19 + i;
-        DrawLegendText(g, row, kEdition.legendLeftColumn, l.composeLeft);
-        SetColors(g.con, kKeyNameColor);
-        PutTextAt(g.con, row, kEdition.legendKeyColumn, l.keyNames);
-        if (row == 22) DrawReadLabel(g, ReadOffered(g.s));
-        else DrawLegendText(g, row, kEdition.legendRightColumn, l.composeRight);
-    }
-}
-
-Next Encode(Game& g, bool hidden) {
-    g.s.HiddenLetters = hidden;
-    MakeKey(g);
-    return EncodeMessage(g);
-}
-
-Next Solve(Game& g, bool hidden) {
-    g.s.HiddenLetters = hidden;
-    return Next::SolveBegin;
-}
-
-struct Command {
-    int scan;
-    Next (*run)(Game&);
-};
-
-constexpr std::array<Command, 9> kComposeCommands = {{
-    {platform::kScanF2, ExitGame},
-    {platform::kScanF3, [](Game& g) { return Encode(g, false); }},
-    {platform::kScanAltF3, [](Game& g) { return Encode(g, true); }},
-    {platform::kScanF4, OpenPuzzleFile},
-    {platform::kScanAltF4, [](Game& g) { return g.s.FileOpen ? ClearScores(g) : Next::ComposeKey; }},
-    {platform::kScanF5, [](Game& g) { return Solve(g, false); }},
-    {platform::kScanAltF5, [](Game& g) { return Solve(g, true); }},
-    {platform::kScanF7, [](Game&) { return Next::Compose; }},
-    {platform::kScanF8, [](Game& g) {
-         return g.s.FileOpen && g.s.RecordCount != 1 ? ReadNextPuzzle(g) : Next::ComposeKey;
-     }},
-}};
 
 using Step = Next (*)(Game&);
 // Indexed by Next; Exit has no step.
@@ -87,105 +16,25 @@ constexpr std::array<Step, 9> kSteps = {ShowTitle, EnterComposeMode, ComposeKey,
 
 }  // namespace
 
-void ClearBottomLine(Game& g) { PutTextAt(g.con, kBottomRow, 1, std::string(W - 1, ' ')); }
-
-void DrawLegendText(Game& g, int row, int column, std::string_view text) {
-    SetColors(g.con, kFrameColor);
-    PutTextAt(g.con, row, column, text);
-}
-
-void DrawReadLabel(Game& g, bool offered) {
-    const auto& label = kEdition.legend[3].composeRight;
-    DrawLegendText(g, 22, kEdition.legendRightColumn,
-                   offered ? std::string(label) : std::string(static_cast<std::size_t>(kEdition.readBlankWidth), ' '));
-}
-
 void StartUp(Game& g) {
-    DisableBreakKey(g.con);
-    SetTextMode(g.con, W);
-    g.s = State{};
-    HideSoftKeyLine(g.con);
+    using namespace console;
+    SetTextMode(g.con, g.W());
     MoveCursor(g.con, 1, 1);
     ShowCursor(g.con, false);
     const bool mono = IsMonochromeDisplay(g.con);
-    g.s.NormalCursorStart = mono ? 12 : 6;
-    g.s.NormalCursorStop = mono ? 13 : 7;
-    g.s.InsertCursorStart = 0;
-    g.s.InsertCursorStop = mono ? 13 : 7;
+    g.shapes.NormalStart = mono ? 12 : 6;
+    g.shapes.NormalStop = mono ? 13 : 7;
+    g.shapes.InsertStart = 0;
+    g.shapes.InsertStop = mono ? 13 : 7;
     ClearScreen(g.con);
-}
-
-Next EnterComposeMode(Game& g) {
-    auto& s = g.s;
-    s.AnswerShown = s.KeyKnown = s.PuzzleFromFile = false;
-    SetColors(g.con, kMessageColor);
-    ClearScreen(g.con);
-    DrawFrame(g);
-    DrawComposeLegend(g);
-    if (s.FileOpen) ShowFileLine(g);
-    if (s.ResumeAfterEdit && s.LastKeyCode != platform::kScanF7) {
-        SetColors(g.con, kMessageColor);
-        for (int row : kMessageRows) {
-            g.msg[row - 1] = std::string(W, ' ');
-            PutTextAt(g.con, row, 1, g.msg[row]);
-        }
-    } else {
-        g.msg = MessageBuffer{};
-    }
-    s.HintCount = 0;
-    s.CursorRow = kFirstMessageRow;
-    s.CursorColumn = 1;
-    return Next::ComposeKey;
-}
-
-platform::KeyText WaitForKey(Game& g) {
-    if (g.s.DemoMode)
-        if (auto key = NextDemoKey(g); !key.empty()) return key;
-    auto key = ReadRealKey(g.con);
-    RecordKey(g.con, key);
-    return key;
-}
-
-Next ComposeKey(Game& g) {
-    auto& s = g.s;
-    SetColors(g.con, kMessageColor);
-    if (s.InsertMode) SetCursorShape(g.con, s.InsertCursorStart, s.InsertCursorStop);
-    else SetCursorShape(g.con, s.NormalCursorStart, s.NormalCursorStop);
-    MoveCursor(g.con, s.CursorRow, s.CursorColumn);
-    ShowCursor(g.con, true);
-    const auto key = WaitForKey(g);
-    ShowCursor(g.con, false);
-    if (s.BottomLineMessage) {
-        ClearBottomLine(g);
-        MoveCursor(g.con, s.CursorRow, s.CursorColumn);
-        s.BottomLineMessage = false;
-    }
-    if (!platform::IsExtended(key)) {
-        int code = platform::KeyCode(key);
-        s.LastKeyCode = (code >= 'a' && code <= 'z') ? code - 32 : code;
-        return EditKey(g, key);
-    }
-    const int scan = platform::KeyCode(key);
-    s.LastKeyCode = scan;
-    for (const auto& command : kComposeCommands)
-        if (command.scan == scan) return command.run(g);
-    if (IsEditingKey(scan)) return EditKey(g, key);
-    return Next::ComposeKey;
-}
-
-Next ExitGame(Game& g) {
-    if (g.s.FileOpen) ClosePuzzleFile(g);
-    SetColors(g.con, 7, 0);
-    ClearScreen(g.con);
-    return Next::Exit;
 }
 
 Next RunStep(Game& g, Next next) { return kSteps.at(static_cast<std::size_t>(next))(g); }
 
-int RunGame(platform::Host& host, platform::KeyRecord* record, const SharedPuzzle* shared) {
+int RunGame(platform::Host& host, const Edition& edition, platform::KeyRecord* record, const SharedPuzzle* shared) {
     for (;;) {
         try {
-            Game g(host);
+            Game g(host, edition);
             g.con.keyRecord = record;
             StartUp(g);
             Next next = shared ? StartSharedPuzzle(g, *shared) : Next::Title;

@@ -3,26 +3,31 @@
 #include "game/frame.h"
 #include "platform/program.h"
 
+#ifndef QR_EDITION_COLUMNS
+#error "QR_EDITION_COLUMNS (80 or 40) names the program's Edition"
+#endif
+
 namespace {
+// Each program plays its one Edition; the game itself is the same for both.
+constexpr const game::Edition& kEdition = QR_EDITION_COLUMNS == 40 ? game::kEdition40 : game::kEdition80;
+
 // What a newcomer needs to be solving at once: the starter puzzle collection.
 constexpr std::string_view kStarterFiles[] = {"QUOTES"};
 
 std::string CheckPuzzle(std::string_view link) {
     game::SharedPuzzle p;
-    return game::DecodeSharedPuzzle(link, p);
+    return game::DecodeSharedPuzzle(link, kEdition.Width(), p);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     const platform::ProgramInfo info{
-        QR_COLUMNS == 80 ? "quillriddle" : "quillriddle40", QR_VERSION,
-        QR_COLUMNS == 80 ? "QUILL-RIDDLE, the cryptogram puzzle game (80-column Edition)."
-                         : "QUILL-RIDDLE, the cryptogram puzzle game (40-column Edition).",
-        "", false, kStarterFiles, true, CheckPuzzle};
+        kEdition.programName, QR_VERSION, kEdition.summary, "", false, kStarterFiles, true, CheckPuzzle};
     return platform::RunProgram(argc, argv, info,
                                 [](platform::Host& host, const platform::ProgramArgs& args) {
         game::SharedPuzzle shared;
-        const bool onShared = !args.puzzle.empty() && game::DecodeSharedPuzzle(args.puzzle, shared).empty();
-        return game::RunGame(host, args.record.get(), onShared ? &shared : nullptr);
+        const bool onShared =
+            !args.puzzle.empty() && game::DecodeSharedPuzzle(args.puzzle, kEdition.Width(), shared).empty();
+        return game::RunGame(host, kEdition, args.record.get(), onShared ? &shared : nullptr);
     });
 }

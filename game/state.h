@@ -1,58 +1,47 @@
-// The game-state record and the MessageBuffer: one of each for the whole run.
+// The game's records: the puzzle in play, and one record per mode for what only
+// that mode keeps. One Game holds them all for a run; a restart starts a new one.
 #pragma once
-#include <array>
+#include <memory>
 #include <string>
 
 #include "console/console.h"
+#include "game/board.h"
+#include "game/compose/cipher_key.h"
 #include "game/edition.h"
+#include "game/key_source.h"
 
 namespace game {
 
-inline constexpr int kMessageRows[4] = {6, 9, 12, 15};
-inline constexpr int kFirstMessageRow = 6;
-inline constexpr int kLastMessageRow = 15;
-
-// Lines 1..18 by screen row, each exactly W characters; index 0 is unused.
-struct MessageBuffer {
-    std::array<std::string, 19> lines;
-    MessageBuffer() { lines.fill(std::string(W, ' ')); }
-    std::string& operator[](int row) { return lines[static_cast<std::size_t>(row)]; }
-    const std::string& operator[](int row) const { return lines[static_cast<std::size_t>(row)]; }
+// The puzzle in play: made in compose mode (or by READ), solved in solve mode,
+// saved and printed by the file and print commands.
+struct Puzzle {
+    Board board;
+    BoardPlace cursor;
+    std::string CipherKey = std::string(kAlphabet);
+    bool KeyKnown = false;
+    bool PuzzleFromFile = false;
+    bool HiddenLetters = false;
+    bool AnswerShown = false;
+    bool ResumeAfterEdit = false;  // EDIT left solving: its clock goes on after the edit
+    int HintCount = 0;
 };
 
-struct State {
-    bool SoundOn = true;
-    bool KeyKnown = false;
-    bool HintPending = false;
-    bool StayAfterErase = false;
+struct ComposeState {
     bool InsertMode = false;
-    bool ResumeAfterEdit = false;
-    bool PuzzleFromFile = false;
-    int RecordCount = 0;
-    bool FileOpen = false;
-    bool BottomLineMessage = false;
-    bool DemoMode = false;
-    bool DemoSolveWait = false;  // the solve wait asks for a demo key: its pause keeps the clock
-    bool AnswerShown = false;
-    int HintCount = 0;
-    bool HiddenLetters = false;
+    bool BottomLineMessage = false;  // row 25 holds a message until the next key
     int LastKeyCode = 0;
-    int CursorRow = 1;
-    int CursorColumn = 1;
+};
 
-    // Cursor shapes chosen at start-up by the kind of display.
-    int NormalCursorStart = 6, NormalCursorStop = 7, InsertCursorStart = 0, InsertCursorStop = 7;
-
-    // Solving.
-    std::array<std::string, 19> SolutionLine{};  // by message row, W characters each
-    std::string GuessTable = std::string(26, ' ');
-    std::string LockedLetters = std::string(26, ' ');
-    std::string UnusedLetters = std::string(kEdition.fullAlphabetLine);
+struct SolveState {
+    bool SoundOn = true;
     int ElapsedSeconds = -1;
     std::string ClockReference;
-    std::string CipherKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+};
 
-    // Puzzle file.
+// The open puzzle file, the player in it, and the puzzle READ gave from it.
+struct FileState {
+    bool FileOpen = false;
+    int RecordCount = 0;
     std::string FileName;
     std::string PlayerInitials;
     int PlayerSlot = 0;
@@ -64,11 +53,25 @@ struct State {
     std::string BestInitials;
 };
 
+// Cursor shapes chosen at start-up by the kind of display.
+struct CursorShapes {
+    int NormalStart = 6, NormalStop = 7, InsertStart = 0, InsertStop = 7;
+};
+
 struct Game {
-    explicit Game(platform::Host& host) : con(host) {}
+    Game(platform::Host& host, const Edition& edition);
     console::Console con;
-    State s;
-    MessageBuffer msg;
+    const Edition& ed;
+    Keyboard keyboard;
+    // Where command keys come from: the keyboard, or a demo played over it.
+    KeySource* keys = &keyboard;
+    std::unique_ptr<KeySource> demo;
+    CursorShapes shapes;
+    Puzzle puzzle;
+    ComposeState compose;
+    SolveState solve;
+    FileState file;
+    int W() const { return ed.Width(); }
 };
 
 // Where control goes next: the game is a loop over these steps, never a
@@ -85,5 +88,8 @@ enum class Next {
     Finished,      // the completion key wait
     Exit,
 };
+
+// The key the game acts on next, from its key source; `watch` runs while it waits.
+platform::KeyText WaitForKey(Game& g, ClockWatch watch = nullptr);
 
 }  // namespace game

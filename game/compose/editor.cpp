@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/legend.h"
 #include "platform/key_names.h"
 
 namespace game {
@@ -9,116 +10,114 @@ namespace {
 
 using namespace console;
 
-constexpr int kMessageColor = 2;
-constexpr int kWordSearchPasses = 5;
+std::string& Line(Game& g, int line) { return g.puzzle.board.message[static_cast<std::size_t>(line)]; }
 
-char& Cell(Game& g, int row, int column) { return g.msg[row][static_cast<std::size_t>(column - 1)]; }
-char CellAt(const Game& g, int row, int column) {
-    return g.msg[row][static_cast<std::size_t>(column - 1)];
-}
-
-void PutChar(Game& g, int row, int column, char ch) {
-    Cell(g, row, column) = ch;
-    PutTextAt(g.con, row, column, std::string_view(&ch, 1));
+void PutChar(Game& g, BoardPlace at, char ch) {
+    Line(g, at.line)[static_cast<std::size_t>(at.column - 1)] = ch;
+    PutTextAt(g.con, MessageRow(at.line), at.column, std::string_view(&ch, 1));
 }
 
 void TypeOverwrite(Game& g, char ch) {
-    auto& s = g.s;
-    PutChar(g, s.CursorRow, s.CursorColumn, ch);
-    if (++s.CursorColumn <= W) return;
-    if (s.CursorRow == kLastMessageRow || (ch != ' ' && !LineIsBlank(g.msg[s.CursorRow + 3]))) {
-        s.CursorColumn = W;
+    auto& cursor = g.puzzle.cursor;
+    const int W = g.W();
+    PutChar(g, cursor, ch);
+    if (++cursor.column <= W) return;
+    if (cursor.line == kBoardLines - 1 || (ch != ' ' && !LineIsBlank(Line(g, cursor.line + 1)))) {
+        cursor.column = W;
         Beep(g.con);
         return;
     }
-    const int row = s.CursorRow;
-    s.CursorRow += 3;
-    s.CursorColumn = 1;
+    const int from = cursor.line;
+    ++cursor.line;
+    cursor.column = 1;
     if (ch == ' ') return;
     // Word wrap: the partial last word moves to the start of the next line.
-    const auto lastBlank = g.msg[row].find_last_of(' ', W - 2);
+    std::string& line = Line(g, from);
+    const auto lastBlank = line.find_last_of(' ', static_cast<std::size_t>(W - 2));
     if (lastBlank == std::string::npos) return;  // one word fills the line: it stays split
     const int i = static_cast<int>(lastBlank) + 1;
-    std::string& line = g.msg[row];
-    std::string& next = g.msg[row + 3];
+    std::string& next = Line(g, from + 1);
     next.replace(0, static_cast<std::size_t>(W - i), line, static_cast<std::size_t>(i), std::string::npos);
     line.replace(static_cast<std::size_t>(i - 1), std::string::npos, static_cast<std::size_t>(W - i + 1), ' ');
-    DrawLineFrom(g, row, 1);
-    DrawLineFrom(g, row + 3, 1);
-    s.CursorColumn = W - i + 1;
+    DrawMessageFrom(g, from, 1);
+    DrawMessageFrom(g, from + 1, 1);
+    cursor.column = W - i + 1;
 }
 
 void TypeInsert(Game& g, char ch) {
-    auto& s = g.s;
-    std::string& line = g.msg[s.CursorRow];
+    auto& cursor = g.puzzle.cursor;
+    std::string& line = Line(g, cursor.line);
     if (line.back() != ' ') {
         Beep(g.con);
         return;
     }
-    line.insert(static_cast<std::size_t>(s.CursorColumn - 1), 1, ch);
+    line.insert(static_cast<std::size_t>(cursor.column - 1), 1, ch);
     line.pop_back();
-    DrawLineFrom(g, s.CursorRow, s.CursorColumn);
-    if (++s.CursorColumn > W) {
-        s.CursorColumn = W;
+    DrawMessageFrom(g, cursor.line, cursor.column);
+    if (++cursor.column > g.W()) {
+        cursor.column = g.W();
         Beep(g.con);
     }
 }
 
-void TypeChar(Game& g, char ch) {
-    if (g.s.InsertMode) TypeInsert(g, ch);
-    else TypeOverwrite(g, ch);
-}
-
 void DeleteAtCursor(Game& g) {
-    auto& s = g.s;
-    std::string& line = g.msg[s.CursorRow];
-    line.erase(static_cast<std::size_t>(s.CursorColumn - 1), 1);
+    const auto& cursor = g.puzzle.cursor;
+    std::string& line = Line(g, cursor.line);
+    line.erase(static_cast<std::size_t>(cursor.column - 1), 1);
     line.push_back(' ');
-    DrawLineFrom(g, s.CursorRow, s.CursorColumn);
+    DrawMessageFrom(g, cursor.line, cursor.column);
 }
 
 // Moves the cursor to a word start, or starts compose mode afresh when there is none.
-Next GoTo(Game& g, std::optional<TextPlace> place) {
+Next GoTo(Game& g, std::optional<BoardPlace> place) {
     if (!place) return Next::Compose;
-    g.s.CursorRow = place->row;
-    g.s.CursorColumn = place->column;
+    g.puzzle.cursor = *place;
     return Next::ComposeKey;
 }
 
 Next OrdinaryKey(Game& g, int c) {
-    auto& s = g.s;
+    auto& cursor = g.puzzle.cursor;
     if (c >= 'a' && c <= 'z') c -= 32;
     if (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 33 && c <= 64)) {
-        TypeChar(g, static_cast<char>(c));
-    } else if (c == 8 && s.CursorColumn > 1) {
-        --s.CursorColumn;
-        PutChar(g, s.CursorRow, s.CursorColumn, ' ');
+        if (g.compose.InsertMode) TypeInsert(g, static_cast<char>(c));
+        else TypeOverwrite(g, static_cast<char>(c));
+    } else if (c == 8 && cursor.column > 1) {
+        --cursor.column;
+        PutChar(g, cursor, ' ');
     } else if (c == 11) {
-        s.CursorColumn = 1;
+        cursor.column = 1;
     } else if (c == 13) {
-        s.CursorRow += 3;
-        s.CursorColumn = 1;
-        WrapCursor(g);
+        ++cursor.line;
+        cursor.column = 1;
+        WrapPlace(cursor, g.W());
     } else if (c == 9) {
-        return GoTo(g, NextWordStart(g, s.CursorRow, s.CursorColumn));
+        return GoTo(g, NextWordStart(g.puzzle.board, cursor));
     }
     return Next::ComposeKey;
 }
 
+// A cursor step, wrapped round the board.
+void Step(Game& g, int lines, int columns) {
+    g.puzzle.cursor.line += lines;
+    g.puzzle.cursor.column += columns;
+    WrapPlace(g.puzzle.cursor, g.W());
+}
+
 Next ExtendedKey(Game& g, int scan) {
-    auto& s = g.s;
+    auto& cursor = g.puzzle.cursor;
+    const Board& board = g.puzzle.board;
     switch (scan) {
-        case platform::kScanHome: s.CursorRow = kFirstMessageRow; s.CursorColumn = 1; break;
-        case platform::kScanLeft: --s.CursorColumn; WrapCursor(g); break;
-        case platform::kScanRight: ++s.CursorColumn; WrapCursor(g); break;
-        case platform::kScanUp: s.CursorRow -= 3; WrapCursor(g); break;
-        case platform::kScanDown: s.CursorRow += 3; WrapCursor(g); break;
-        case platform::kScanIns: s.InsertMode = !s.InsertMode; break;
+        case platform::kScanHome: cursor = BoardPlace{}; break;
+        case platform::kScanLeft: Step(g, 0, -1); break;
+        case platform::kScanRight: Step(g, 0, 1); break;
+        case platform::kScanUp: Step(g, -1, 0); break;
+        case platform::kScanDown: Step(g, 1, 0); break;
+        case platform::kScanIns: g.compose.InsertMode = !g.compose.InsertMode; break;
         case platform::kScanDel: DeleteAtCursor(g); break;
-        case platform::kScanEnd: return GoTo(g, PreviousWordStart(g, kFirstMessageRow, 1));
+        case platform::kScanEnd: return GoTo(g, PreviousWordStart(board, BoardPlace{}));
         case platform::kScanCtrlLeft:
-        case platform::kScanShiftTab: return GoTo(g, PreviousWordStart(g, s.CursorRow, s.CursorColumn));
-        case platform::kScanCtrlRight: return GoTo(g, NextWordStart(g, s.CursorRow, s.CursorColumn));
+        case platform::kScanShiftTab: return GoTo(g, PreviousWordStart(board, cursor));
+        case platform::kScanCtrlRight: return GoTo(g, NextWordStart(board, cursor));
         default: break;
     }
     return Next::ComposeKey;
@@ -140,53 +139,9 @@ Next EditKey(Game& g, const platform::KeyText& key) {
     return OrdinaryKey(g, platform::KeyCode(key));
 }
 
-void WrapCursor(Game& g) {
-    auto& s = g.s;
-    if (s.CursorColumn == W + 1) {
-        s.CursorColumn = 1;
-        s.CursorRow += 3;
-    }
-    if (s.CursorColumn == 0) {
-        s.CursorColumn = W;
-        s.CursorRow -= 3;
-    }
-    if (s.CursorRow == 2 || s.CursorRow == 3) s.CursorRow += 12;
-    if (s.CursorRow == 17 || s.CursorRow == 18) s.CursorRow -= 12;
-}
-
-std::optional<TextPlace> PreviousWordStart(const Game& g, int row, int column) {
-    int c = column - 1;
-    for (int passes = 0;;) {
-        for (; c > 1; --c)
-            if (CellAt(g, row, c) != ' ' && CellAt(g, row, c - 1) == ' ') return TextPlace{row, c};
-        if (c == 1 && CellAt(g, row, 1) != ' ') return TextPlace{row, 1};
-        row -= 3;
-        if (++passes >= kWordSearchPasses) return std::nullopt;
-        if (row < kFirstMessageRow) row = kLastMessageRow;
-        c = W;
-    }
-}
-
-std::optional<TextPlace> NextWordStart(const Game& g, int row, int column) {
-    int c = column + 1;
-    for (int passes = 0;;) {
-        for (; c <= W; ++c)
-            if (CellAt(g, row, c) != ' ' && CellAt(g, row, c - 1) == ' ') return TextPlace{row, c};
-        row += 3;
-        if (++passes >= kWordSearchPasses) return std::nullopt;
-        if (row > kLastMessageRow) row = kFirstMessageRow;
-        if (CellAt(g, row, 1) != ' ') return TextPlace{row, 1};
-        c = 2;
-    }
-}
-
-void DrawLineFrom(Game& g, int row, int column) {
+void DrawMessageFrom(Game& g, int line, int column) {
     ShowCursor(g.con, false);
-    PutTextAt(g.con, row, column, std::string_view(g.msg[row]).substr(static_cast<std::size_t>(column - 1)));
-}
-
-bool LineIsBlank(const std::string& line) {
-    return line.find_first_not_of(' ') == std::string::npos;
+    PutTextAt(g.con, MessageRow(line), column, std::string_view(Line(g, line)).substr(static_cast<std::size_t>(column - 1)));
 }
 
 }  // namespace game

@@ -11,19 +11,12 @@ int SeedFromTimeOfDay(const std::string& t) {
 
 void MakeKey(Game& g) {
     console::Reseed(g.con, SeedFromTimeOfDay(console::TimeOfDay(g.con)));
-    g.s.CipherKey = SingleCycleKey([&] { return console::NextRandom(g.con); });
+    g.puzzle.CipherKey = SingleCycleKey([&] { return console::NextRandom(g.con); });
 }
 
 Next EncodeMessage(Game& g) {
-    for (int row : kMessageRows) g.msg[row - 1] = g.msg[row];
-    // Letters are looked up in the answer line, never in the line being changed,
-    // so no character is substituted twice.
-    for (int letter = 0; letter < 26; ++letter)
-        for (int row : kMessageRows)
-            for (int c = 0; c < W; ++c)
-                if (g.msg[row - 1][static_cast<std::size_t>(c)] == 'A' + letter)
-                    g.msg[row][static_cast<std::size_t>(c)] = g.s.CipherKey[static_cast<std::size_t>(letter)];
-    g.s.KeyKnown = true;
+    EncodeLines(g.puzzle.board, g.puzzle.CipherKey);
+    g.puzzle.KeyKnown = true;
     return Next::SolveBegin;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "game/frame.h"
+#include "game/legend.h"
 #include "platform/dos_file.h"
 #include "platform/program.h"
 
@@ -82,7 +82,7 @@ platform::KeyText ShowFileError(Game& g, int reason) {
     using namespace console;
     Beep(g.con);
     std::string row = FileErrorMessage(reason) + std::string(kTail);
-    row.resize(std::min<std::size_t>(row.size(), W - 1));
+    row.resize(std::min<std::size_t>(row.size(), static_cast<std::size_t>(g.W() - 1)));
     PutTextAt(g.con, kBottomRow, 1, row);
     platform::KeyText key = ReadRealKey(g.con);
     ClearBottomLine(g);
@@ -105,9 +105,9 @@ int WriteRecordFrom(Game& g, int n, const Record& r) {
 }
 
 int StorePlayerPlace(Game& g, Record& header, std::string_view& failed) {
-    const auto& s = g.s;
-    if (GetText(header, PlayerInitialsField(s.PlayerSlot)) != s.PlayerInitials) return 0;
-    SetInt(header, PlayerLastRecord(s.PlayerSlot), s.CurrentRecord);
+    const auto& f = g.file;
+    if (GetText(header, PlayerInitialsField(f.PlayerSlot)) != f.PlayerInitials) return 0;
+    SetInt(header, PlayerLastRecord(f.PlayerSlot), f.CurrentRecord);
     SetText(header, kSignature, kSignatureText);
     failed = "write its header";
     if (int e = WriteRecordFrom(g, 1, header)) return e;
@@ -117,7 +117,7 @@ int StorePlayerPlace(Game& g, Record& header, std::string_view& failed) {
 
 void RequireTransfer(Game& g, int code, std::string_view what) {
     if (code == 0) return;
-    std::string name = g.s.FileName;
+    std::string name = g.file.FileName;
     while (!name.empty() && name.back() == ' ') name.pop_back();
     std::string reason = FileErrorMessage(code);
     while (!reason.empty() && reason.back() == ' ') reason.pop_back();

@@ -4,7 +4,7 @@
 #include "game/files/file_access.h"
 #include "game/files/prompt.h"
 #include "game/files/puzzle_file.h"
-#include "game/frame.h"
+#include "game/legend.h"
 
 namespace game {
 namespace {
@@ -23,8 +23,8 @@ std::string Padded(std::string text, std::size_t width) {
 // Asks for file ids until one opens, or the player gives up (false).
 bool AskAndOpen(Game& g) {
     for (;;) {
-        g.s.FileName = UpperCase(Padded(PromptLine(g, "Enter Disk File ID:", kFileIdLength), kFileIdLength));
-        const int code = CheckFileName(g.s.FileName) ? OpenRecordFile(g.con, g.s.FileName, kRecordLength)
+        g.file.FileName = UpperCase(Padded(PromptLine(g, "Enter Disk File ID:", kFileIdLength), kFileIdLength));
+        const int code = CheckFileName(g.file.FileName) ? OpenRecordFile(g.con, g.file.FileName, kRecordLength)
                                                      : int(platform::kDosBadFileName);
         if (code == 0) return true;
         if (IsEscape(ShowFileError(g, code))) return false;
@@ -63,7 +63,7 @@ bool StartNewFile(Game& g, Record& header) {
         }
         if (opens < kMaxOpens && !RecordFileStillNamed(g.con)) {
             lock.Release();
-            RequireTransfer(g, OpenRecordFile(g.con, g.s.FileName, kRecordLength), "open it again");
+            RequireTransfer(g, OpenRecordFile(g.con, g.file.FileName, kRecordLength), "open it again");
             continue;
         }
         if (LengthOfFile(g) == 0) {
@@ -80,20 +80,20 @@ bool StartNewFile(Game& g, Record& header) {
 // Finds or makes the player's entry in the header as it is on disk now; false
 // when the player gave up waiting for the lock.
 bool SignInPlayer(Game& g) {
-    auto& s = g.s;
+    auto& f = g.file;
     RecordLock lock(g);
     if (lock.code == kLockGivenUp) return false;
     RequireTransfer(g, lock.code, "lock it");
     Record header{};
     RequireTransfer(g, ReadRecordInto(g, 1, header), "read its header");
     if (!IsPuzzleHeader(header)) RequireTransfer(g, kNotQuillFile, "use it");
-    s.RecordCount = GetInt(header, kRecordCountField);
-    const int k = FindPlayerEntry(header, s.PlayerInitials);
+    f.RecordCount = GetInt(header, kRecordCountField);
+    const int k = FindPlayerEntry(header, f.PlayerInitials);
     const int last = GetInt(header, PlayerLastRecord(k));
-    s.CurrentRecord = last >= 2 ? last : 1;
-    SetText(header, PlayerInitialsField(k), s.PlayerInitials);
-    SetInt(header, PlayerLastRecord(k), s.CurrentRecord);
-    s.PlayerSlot = k;
+    f.CurrentRecord = last >= 2 ? last : 1;
+    SetText(header, PlayerInitialsField(k), f.PlayerInitials);
+    SetInt(header, PlayerLastRecord(k), f.CurrentRecord);
+    f.PlayerSlot = k;
     RequireTransfer(g, WriteRecordFrom(g, 1, header), "write its header");
     RequireTransfer(g, SyncRecordFile(g.con), "write its header to disk");
     return true;
@@ -102,56 +102,56 @@ bool SignInPlayer(Game& g) {
 // Closes the file without writing to it, and takes its FILE line off the screen.
 void ForgetFile(Game& g) {
     CloseRecordFile(g.con);
-    g.s.FileOpen = false;
+    g.file.FileOpen = false;
     const int color = g.con.foreground;
     SetColors(g.con, kMessageColor);
-    PutTextAt(g.con, 19, kStatus.labelColumn, std::string(static_cast<std::size_t>(kStatus.fileLineBlanks), ' '));
+    PutTextAt(g.con, 19, g.ed.status.labelColumn, std::string(static_cast<std::size_t>(g.ed.status.fileLineBlanks), ' '));
     SetColors(g.con, color);
 }
 
 }  // namespace
 
 Next OpenPuzzleFile(Game& g) {
-    auto& s = g.s;
+    auto& f = g.file;
     DrawReadLabel(g, false);
-    if (s.FileOpen) ClosePuzzleFile(g);
+    if (f.FileOpen) ClosePuzzleFile(g);
     if (!AskAndOpen(g)) return Next::ComposeKey;
 
     Record header{};
     RequireTransfer(g, ReadRecordInto(g, 1, header), "read its header");
     if (LengthOfFile(g) == 0 && !StartNewFile(g, header)) return Next::ComposeKey;
 
-    s.RecordCount = GetInt(header, kRecordCountField);
+    f.RecordCount = GetInt(header, kRecordCountField);
     if (!IsPuzzleHeader(header)) {
         // A count below 1 is refused too: SAVE would write before the file's start.
-        s.RecordCount = 0;
+        f.RecordCount = 0;
         CloseRecordFile(g.con);
         ShowFileError(g, kNotQuillFile);
         return Next::ComposeKey;
     }
-    if (s.RecordCount != 1) DrawReadLabel(g, true);
+    if (f.RecordCount != 1) DrawReadLabel(g, true);
     ShowFileLine(g);
 
-    s.PlayerInitials = UpperCase(Padded(PromptLine(g, "Enter your initials:", kInitialsLength), kInitialsLength));
-    MoveCursor(g.con, s.CursorRow, s.CursorColumn);
+    f.PlayerInitials = UpperCase(Padded(PromptLine(g, "Enter your initials:", kInitialsLength), kInitialsLength));
+    MoveCursor(g.con, MessageRow(g.puzzle.cursor.line), g.puzzle.cursor.column);
     SetColors(g.con, kMessageColor);
-    s.FileOpen = true;
+    f.FileOpen = true;
     if (!SignInPlayer(g)) {
         ForgetFile(g);
         DrawReadLabel(g, false);
-        MoveCursor(g.con, s.CursorRow, s.CursorColumn);
+        MoveCursor(g.con, MessageRow(g.puzzle.cursor.line), g.puzzle.cursor.column);
         SetColors(g.con, kMessageColor);
         return Next::ComposeKey;
     }
     // Another game may have saved puzzles since the header was first read.
-    if (s.RecordCount != 1) DrawReadLabel(g, true);
-    MoveCursor(g.con, s.CursorRow, s.CursorColumn);
+    if (f.RecordCount != 1) DrawReadLabel(g, true);
+    MoveCursor(g.con, MessageRow(g.puzzle.cursor.line), g.puzzle.cursor.column);
     SetColors(g.con, kMessageColor);
     return Next::ComposeKey;
 }
 
 void ClosePuzzleFile(Game& g) {
-    if (!g.s.FileOpen) return;
+    if (!g.file.FileOpen) return;
     {
         RecordLock lock(g);
         RequireTransfer(g, lock.code, "lock it");
@@ -166,9 +166,9 @@ void ClosePuzzleFile(Game& g) {
 
 void ShowFileLine(Game& g) {
     SetColors(g.con, kFrameColor);
-    PutTextAt(g.con, 19, kStatus.labelColumn, kStatus.fileLabel);
+    PutTextAt(g.con, 19, g.ed.status.labelColumn, g.ed.status.fileLabel);
     SetColors(g.con, kKeyNameColor);
-    PutText(g.con, g.s.FileName);
+    PutText(g.con, g.file.FileName);
     SetColors(g.con, kFrameColor);
 }
 

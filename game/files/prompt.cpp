@@ -1,6 +1,6 @@
 #include "game/files/prompt.h"
 
-#include "game/frame.h"
+#include "game/legend.h"
 #include "platform/key_names.h"
 
 namespace game {

@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "game/compose/cipher_key.h"
-#include "game/compose/encoder.h"
 #include "game/files/file_access.h"
 #include "game/files/prompt.h"
 #include "game/files/puzzle_file.h"
 #include "game/format_time.h"
-#include "game/frame.h"
+#include "game/legend.h"
 
 namespace game {
 namespace {
@@ -27,37 +26,34 @@ std::string NumberText(long long n) {
 
 // A status value cut at the right edge, so a long number never wraps onto the legend.
 void PutStatus(Game& g, int row, int column, std::string text) {
-    text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(W - column + 1)));
+    text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(g.W() - column + 1)));
     PutTextAt(g.con, row, column, text);
 }
 
 void LoadPuzzle(Game& g, const Record& r) {
-    auto& s = g.s;
-    for (int i = 0; i < 4; ++i)
-        g.msg[kMessageRows[i]] = GetText(r, kPuzzleLines[i]).substr(0, static_cast<std::size_t>(W));
-    s.SolveCount = WholeCount(GetReal(r, kSolveCountField));
-    s.TotalTime = GetReal(r, kTotalTimeField);
-    s.BestTime = GetReal(r, kBestTimeField);
+    auto& f = g.file;
+    auto& p = g.puzzle;
+    for (std::size_t i = 0; i < kBoardLines; ++i)
+        p.board.message[i] = GetText(r, kPuzzleLines[i]).substr(0, static_cast<std::size_t>(g.W()));
+    f.SolveCount = WholeCount(GetReal(r, kSolveCountField));
+    f.TotalTime = GetReal(r, kTotalTimeField);
+    f.BestTime = GetReal(r, kBestTimeField);
     // A key that is not a permutation of the letters cannot encode the lines;
     // such a puzzle is given as it stands, as a cryptogram without key.
     const std::string key = GetText(r, kKeyField);
-    s.KeyKnown = GetInt(r, kKeyKnownField) != 0 && IsPermutationOfAlphabet(key);
-    if (s.KeyKnown) s.CipherKey = key;
-    s.HiddenLetters = GetInt(r, kHiddenLettersField) != 0;
-    s.AnswerShown = false;
-    s.BestInitials = GetText(r, kBestInitialsField);
-    s.PuzzleTitle = GetText(r, kTitleField);
-    s.PuzzleFromFile = true;
+    p.KeyKnown = GetInt(r, kKeyKnownField) != 0 && IsPermutationOfAlphabet(key);
+    if (p.KeyKnown) p.CipherKey = key;
+    p.HiddenLetters = GetInt(r, kHiddenLettersField) != 0;
+    p.AnswerShown = false;
+    f.BestInitials = GetText(r, kBestInitialsField);
+    f.PuzzleTitle = GetText(r, kTitleField);
+    p.PuzzleFromFile = true;
 }
 
 Record BuildPuzzleRecord(const Game& g) {
-    const auto& s = g.s;
-    std::array<std::string, 4> lines;
-    for (int i = 0; i < 4; ++i) {
-        const int row = kMessageRows[i];
-        lines[static_cast<std::size_t>(i)] = s.KeyKnown ? g.msg[row - 1] : g.msg[row];
-    }
-    return NewPuzzleRecord(lines, s.CipherKey, s.KeyKnown, s.HiddenLetters, s.PuzzleTitle);
+    const auto& p = g.puzzle;
+    const BoardLines& lines = p.KeyKnown ? p.board.answer : p.board.message;
+    return NewPuzzleRecord(lines, p.CipherKey, p.KeyKnown, p.HiddenLetters, g.file.PuzzleTitle);
 }
 
 // Reads record 1 and checks that it is a puzzle file's header.
@@ -124,16 +120,16 @@ int CountOnDisk(Game& g, int& count) {
 // leaves the file as EXIT does. 0 or an error code; after a failed transfer
 // `CurrentRecord` keeps its new value.
 int TakeNextPuzzle(Game& g, Record& r) {
-    auto& s = g.s;
+    auto& f = g.file;
     Record header{};
     const int headerCode = ReadPuzzleHeader(g, header);
     if (headerCode == 0) {
-        s.RecordCount = GetInt(header, kRecordCountField);
-        if (s.RecordCount <= 1) return 0;
+        f.RecordCount = GetInt(header, kRecordCountField);
+        if (f.RecordCount <= 1) return 0;
     }
-    if (++s.CurrentRecord > s.RecordCount) s.CurrentRecord = 2;
+    if (++f.CurrentRecord > f.RecordCount) f.CurrentRecord = 2;
     if (headerCode) return headerCode;
-    if (int e = ReadRecordInto(g, s.CurrentRecord, r)) return e;
+    if (int e = ReadRecordInto(g, f.CurrentRecord, r)) return e;
     std::string_view failed;
     return StorePlayerPlace(g, header, failed);
 }
@@ -141,34 +137,34 @@ int TakeNextPuzzle(Game& g, Record& r) {
 }  // namespace
 
 void ShowPuzzleLines(Game& g) {
-    const auto& s = g.s;
-    const auto& st = kStatus;
+    const auto& f = g.file;
+    const auto& st = g.ed.status;
     SetColors(g.con, kFrameColor);
     PutTextAt(g.con, 20, st.labelColumn, st.puzzleLabel);
     PutTextAt(g.con, 21, st.labelColumn, st.recordLabel);
     PutTextAt(g.con, 22, st.labelColumn, st.averageLabel);
     SetColors(g.con, kKeyNameColor);
-    std::string title = s.PuzzleTitle;
+    std::string title = f.PuzzleTitle;
     title.resize(kTitleLength, ' ');
     PutTextAt(g.con, 1, 1, title);
-    if (s.CurrentRecord - 1 > 0) PutStatus(g, 20, st.puzzleNumberColumn, NumberText(s.CurrentRecord - 1));
-    if (s.RecordCount - 1 != 0) PutStatus(g, 20, st.puzzleCountColumn, NumberText(s.RecordCount - 1));
-    if (s.SolveCount != 0) {
-        PutStatus(g, 21, st.bestTimeColumn, FormatTime(WholeSeconds(s.BestTime)));
-        PutStatus(g, 22, st.averageColumn, FormatTime(WholeSeconds(s.TotalTime / s.SolveCount)));
-        PutStatus(g, 21, st.bestInitialsColumn, s.BestInitials);
+    if (f.CurrentRecord - 1 > 0) PutStatus(g, 20, st.puzzleNumberColumn, NumberText(f.CurrentRecord - 1));
+    if (f.RecordCount - 1 != 0) PutStatus(g, 20, st.puzzleCountColumn, NumberText(f.RecordCount - 1));
+    if (f.SolveCount != 0) {
+        PutStatus(g, 21, st.bestTimeColumn, FormatTime(WholeSeconds(f.BestTime)));
+        PutStatus(g, 22, st.averageColumn, FormatTime(WholeSeconds(f.TotalTime / f.SolveCount)));
+        PutStatus(g, 21, st.bestInitialsColumn, f.BestInitials);
     }
     SetColors(g.con, kFrameColor);
 }
 
 Next ReadNextPuzzle(Game& g) {
-    auto& s = g.s;
+    auto& f = g.file;
+    auto& p = g.puzzle;
     // Reached from the finished state with no file open: back to a fresh compose screen.
-    if (!s.FileOpen) return Next::Compose;
-    if (s.RecordCount <= 1) return Next::ComposeKey;
-    s.HintPending = false;
-    s.HintCount = 0;
-    g.msg = MessageBuffer{};
+    if (!f.FileOpen) return Next::Compose;
+    if (f.RecordCount <= 1) return Next::ComposeKey;
+    p.HintCount = 0;
+    ClearLines(p.board);
     Record r{};
     int code = 0;
     {
@@ -180,49 +176,50 @@ Next ReadNextPuzzle(Game& g) {
         return Next::Compose;
     }
     // The file on disk holds no puzzle any more: nothing to read.
-    if (s.RecordCount <= 1) return Next::Compose;
+    if (f.RecordCount <= 1) return Next::Compose;
     LoadPuzzle(g, r);
     ShowPuzzleLines(g);
-    return s.KeyKnown ? EncodeMessage(g) : Next::SolveBegin;
+    if (p.KeyKnown) EncodeLines(p.board, p.CipherKey);
+    return Next::SolveBegin;
 }
 
 void RecordSolve(Game& g) {
-    auto& s = g.s;
-    if (!s.PuzzleFromFile || !s.FileOpen) return;
+    auto& f = g.file;
+    if (!g.puzzle.PuzzleFromFile || !f.FileOpen) return;
     // A puzzle with no letters is solved before the clock's first tick: 0 seconds.
-    const double seconds = std::max(s.ElapsedSeconds, 0);
+    const double seconds = std::max(g.solve.ElapsedSeconds, 0);
     RecordLock lock(g);
     RequireTransfer(g, lock.code, "lock it");
     Record r{};
-    RequireTransfer(g, ReadRecordInto(g, s.CurrentRecord, r), "read the solved puzzle");
+    RequireTransfer(g, ReadRecordInto(g, f.CurrentRecord, r), "read the solved puzzle");
     // The figures on disk, not those READ loaded: another game may have recorded
     // a solve or cleared the scores meanwhile. With one game they are the same.
-    s.SolveCount = WholeCount(GetReal(r, kSolveCountField)) + 1;
-    s.TotalTime = GetReal(r, kTotalTimeField) + seconds;
-    s.BestTime = GetReal(r, kBestTimeField);
-    s.BestInitials = GetText(r, kBestInitialsField);
-    if (seconds < s.BestTime || s.SolveCount == 1) {
-        s.BestTime = seconds;
-        s.BestInitials = s.PlayerInitials;
+    f.SolveCount = WholeCount(GetReal(r, kSolveCountField)) + 1;
+    f.TotalTime = GetReal(r, kTotalTimeField) + seconds;
+    f.BestTime = GetReal(r, kBestTimeField);
+    f.BestInitials = GetText(r, kBestInitialsField);
+    if (seconds < f.BestTime || f.SolveCount == 1) {
+        f.BestTime = seconds;
+        f.BestInitials = f.PlayerInitials;
     }
-    SetText(r, kBestInitialsField, s.BestInitials);
-    SetReal(r, kSolveCountField, s.SolveCount);
-    SetReal(r, kBestTimeField, s.BestTime);
-    SetReal(r, kTotalTimeField, s.TotalTime);
-    RequireTransfer(g, WriteRecordFrom(g, s.CurrentRecord, r), "record the solve");
+    SetText(r, kBestInitialsField, f.BestInitials);
+    SetReal(r, kSolveCountField, f.SolveCount);
+    SetReal(r, kBestTimeField, f.BestTime);
+    SetReal(r, kTotalTimeField, f.TotalTime);
+    RequireTransfer(g, WriteRecordFrom(g, f.CurrentRecord, r), "record the solve");
     RequireTransfer(g, SyncRecordFile(g.con), "record the solve on disk");
 }
 
 Next SavePuzzle(Game& g) {
-    auto& s = g.s;
-    if (!s.FileOpen) return Next::SolveTop;
-    s.PuzzleTitle = PromptLine(g, "Title?", kTitleLength);
+    auto& f = g.file;
+    if (!f.FileOpen) return Next::SolveTop;
+    f.PuzzleTitle = PromptLine(g, "Title?", kTitleLength);
     const Record puzzle = BuildPuzzleRecord(g);
     for (;;) {
-        int countOnDisk = s.RecordCount;
+        int countOnDisk = f.RecordCount;
         const int code = AppendPuzzle(g, puzzle, countOnDisk);
         // The count in memory follows the header on disk, saved or given up.
-        s.RecordCount = countOnDisk;
+        f.RecordCount = countOnDisk;
         if (code == 0) break;
         if (GivesUp(g, code)) return Next::Compose;
     }
@@ -232,19 +229,19 @@ Next SavePuzzle(Game& g) {
 }
 
 Next ClearScores(Game& g) {
-    auto& s = g.s;
-    if (!s.FileOpen) return Next::ComposeKey;
+    auto& f = g.file;
+    if (!f.FileOpen) return Next::ComposeKey;
     // Every puzzle on disk now, including those another game has saved meanwhile.
     int last = 0;
     if (!UntilDone(g, [&] { return CountOnDisk(g, last); })) return Next::ComposeKey;
-    s.RecordCount = last;
+    f.RecordCount = last;
     for (int n = 2; n <= last; ++n)
         if (!UntilDone(g, [&] { return ClearRecord(g, n); })) return Next::ComposeKey;
     if (!UntilDone(g, [&] { return ClearRecord(g, 1); })) return Next::ComposeKey;
     if (!UntilDone(g, [&] { return SyncRecordFile(g.con); })) return Next::ComposeKey;
     SetColors(g.con, kKeyNameColor);
     PutTextAt(g.con, kBottomRow, 1, "Scores Cleared in File");
-    s.BottomLineMessage = true;
+    g.compose.BottomLineMessage = true;
     SetColors(g.con, kMessageColor);
     return Next::ComposeKey;
 }

@@ -7,7 +7,7 @@
 
 #include "game/compose/cipher_key.h"
 #include "game/compose/encoder.h"
-#include "game/frame.h"
+#include "game/legend.h"
 
 namespace game {
 namespace {
@@ -66,7 +66,7 @@ std::string_view TrimEnd(std::string_view s) {
 
 }  // namespace
 
-std::string DecodeSharedPuzzle(std::string_view link, SharedPuzzle& out) {
+std::string DecodeSharedPuzzle(std::string_view link, int width, SharedPuzzle& out) {
     const auto text = FromBase64Url(CodeOf(link));
     if (!text || text->empty()) return "not a puzzle link: its code is cut short or changed";
     std::string_view rest = *text;
@@ -89,8 +89,8 @@ std::string DecodeSharedPuzzle(std::string_view link, SharedPuzzle& out) {
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (lines.size() > p.lines.size()) return "the puzzle has more than four lines";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].size() > static_cast<std::size_t>(W))
-            return "a line of the puzzle is longer than the " + std::to_string(W) + " columns of this Edition";
+        if (lines[i].size() > static_cast<std::size_t>(width))
+            return "a line of the puzzle is longer than the " + std::to_string(width) + " columns of this Edition";
         if (!std::all_of(lines[i].begin(), lines[i].end(), Printable))
             return "the puzzle holds a character that is no letter or sign";
         // Small letters count as capitals, as the game's own typing makes them.
@@ -102,19 +102,6 @@ std::string DecodeSharedPuzzle(std::string_view link, SharedPuzzle& out) {
     if (!hasLetter) return "the puzzle has no capital letter to solve";
     out = p;
     return {};
-}
-
-Next StartSharedPuzzle(Game& g, const SharedPuzzle& p) {
-    EnterComposeMode(g);
-    for (std::size_t i = 0; i < p.lines.size(); ++i) {
-        std::string line = p.lines[i];
-        line.resize(static_cast<std::size_t>(W), ' ');
-        g.msg[kMessageRows[i]] = line;
-    }
-    g.s.HiddenLetters = false;
-    if (p.key.empty()) return Next::SolveBegin;
-    g.s.CipherKey = p.key;
-    return EncodeMessage(g);
 }
 
 }  // namespace game

@@ -5,28 +5,22 @@
 #include <string>
 #include <string_view>
 
-#include "game/state.h"
-
 namespace game {
 
 struct SharedPuzzle {
-    std::array<std::string, 4> lines;  // the message lines, each at most W characters
+    std::array<std::string, 4> lines;  // the message lines, each at most the Edition's width
     std::string key;                   // the CipherKey of a plain text; empty for a cryptogram alone
 };
 
 // The code is what follows "#puzzle=" in a link; a whole link or its fragment is
 // taken too. The code is base64url of: "K" and the 26 letters of the key, or
-// "C" alone; then, each after a line feed, up to four lines. Returns the reason
-// a code is refused, or an empty text when `out` holds the puzzle.
-std::string DecodeSharedPuzzle(std::string_view link, SharedPuzzle& out);
+// "C" alone; then, each after a line feed, up to four lines of at most `width`
+// characters. Returns the reason a code is refused, or an empty text when `out`
+// holds the puzzle.
+std::string DecodeSharedPuzzle(std::string_view link, int width, SharedPuzzle& out);
 
 // The code of a text as a link carries it (base64url without padding): what the
 // page's Share writes, and tests and fuzzing make links with.
 std::string SharedPuzzleCode(std::string_view text);
-
-// Start-up's way into solve mode on a shared puzzle, clock at zero, instead of
-// the title: the compose screen drawn, then the puzzle set up as ENCODE (with
-// its key) or SOLVE (a cryptogram) would.
-Next StartSharedPuzzle(Game& g, const SharedPuzzle& p);
 
 }  // namespace game

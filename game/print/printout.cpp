@@ -5,7 +5,7 @@
 
 #include "game/files/file_access.h"
 #include "game/files/puzzle_format.h"
-#include "game/frame.h"
+#include "game/legend.h"
 
 namespace game {
 namespace {
@@ -21,13 +21,12 @@ constexpr int kEmptyLinesBeforeMessageLine = 2;
 // (cipher letters even where the board shows "_"), never the player's letters.
 std::vector<std::string> PrintoutLines(const Game& g) {
     std::vector<std::string> lines(kEmptyLinesFirst);
-    if (g.s.PuzzleFromFile) {
-        std::string title = g.s.PuzzleTitle;
+    if (g.puzzle.PuzzleFromFile) {
+        std::string title = g.file.PuzzleTitle;
         title.resize(static_cast<std::size_t>(kTitleField.width), ' ');
         lines.push_back(title);
     }
-    for (int row : kMessageRows) {
-        const std::string& line = g.msg[row];
+    for (const std::string& line : g.puzzle.board.message) {
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         lines.insert(lines.end(), kEmptyLinesBeforeMessageLine, std::string());
         lines.push_back(line);

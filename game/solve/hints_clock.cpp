@@ -1,7 +1,7 @@
 // Hints, ANSWER, the clock and the completion of a puzzle.
 #include "game/files/puzzle_file.h"
 #include "game/format_time.h"
-#include "game/frame.h"
+#include "game/legend.h"
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
 #include "game/solve/solve_layout.h"
@@ -16,18 +16,18 @@ constexpr int kMaxHints = 3;
 constexpr int kTickHz = 2000;
 
 void BlankLeftLabel(Game& g, int row) {
-    DrawLegendText(g, row, kEdition.legendLeftColumn,
-                   std::string(static_cast<std::size_t>(kEdition.legendLeftWidth), ' '));
+    DrawLegendText(g, row, g.ed.frame.legendLeftColumn,
+                   std::string(static_cast<std::size_t>(g.ed.frame.legendLeftWidth), ' '));
 }
 
-Banner BannerFor(const State& s) {
-    if (s.AnswerShown) return Banner::AnswerShown;
-    if (s.HintCount >= 2) return Banner::SomeHints;
-    return s.HintCount == 1 ? Banner::OneHint : Banner::NoHints;
+Banner BannerFor(const Puzzle& p) {
+    if (p.AnswerShown) return Banner::AnswerShown;
+    if (p.HintCount >= 2) return Banner::SomeHints;
+    return p.HintCount == 1 ? Banner::OneHint : Banner::NoHints;
 }
 
 Next SaveFinished(Game& g) {
-    if (g.s.FileOpen) return SavePuzzle(g);
+    if (g.file.FileOpen) return SavePuzzle(g);
     AdvanceCursor(g);
     return Next::SolveTop;
 }
@@ -35,72 +35,74 @@ Next SaveFinished(Game& g) {
 }  // namespace
 
 Next TakeHint(Game& g) {
-    auto& s = g.s;
-    s.HintPending = true;
-    if (s.HintCount >= kMaxHints) {
+    auto& p = g.puzzle;
+    if (p.HintCount >= kMaxHints) {
         Beep(g.con);
-        s.HintPending = false;
         AdvanceCursor(g);
         return Next::SolveTop;
     }
-    if (++s.HintCount == kMaxHints) BlankLeftLabel(g, 19);
-    const char cipher = g.msg[s.CursorRow + 1][static_cast<std::size_t>(s.CursorColumn - 1)];
-    const auto plain = s.CipherKey.find(cipher);
-    if (plain == std::string::npos || cipher < 'A' || cipher > 'Z') {
+    if (++p.HintCount == kMaxHints) BlankLeftLabel(g, 19);
+    const char cipher = p.board.message[static_cast<std::size_t>(p.cursor.line)][static_cast<std::size_t>(p.cursor.column - 1)];
+    const auto plain = p.CipherKey.find(cipher);
+    if (plain == std::string::npos || !IsLetter(cipher)) {
         // A digit or punctuation mark: the hint is spent and nothing is revealed.
-        s.HintPending = false;
         AdvanceCursor(g);
         return Next::SolveTop;
     }
-    return PlaceLetter(g, static_cast<char>('A' + plain));
+    return PlaceLetter(g, static_cast<char>('A' + plain), true);
 }
 
 Next ShowAnswer(Game& g) {
-    g.s.AnswerShown = true;
+    Board& b = g.puzzle.board;
+    g.puzzle.AnswerShown = true;
     SetColors(g.con, kFixedColor, 0);
-    for (int row : kMessageRows) PutTextAt(g.con, row - 1, 1, g.msg[row - 1]);
+    // Every cell of the solution rows now shows its answer, fixed.
+    for (int n = 0; n < kBoardLines; ++n) {
+        const auto line = static_cast<std::size_t>(n);
+        PutTextAt(g.con, SolutionRow(n), 1, b.answer[line]);
+        b.fixed[line] = b.answer[line];
+    }
     return FinishPuzzle(g);
 }
 
 void ClockTick(Game& g) {
-    auto& s = g.s;
+    auto& s = g.solve;
     // A click: the tone is started and stopped at once.
     if (s.SoundOn) PlayTone(g.con, kTickHz, 1, false);
     ++s.ElapsedSeconds;
     PlayTone(g.con, kTickHz, 0, false);
     ShowCursor(g.con, false);
-    PutTextAt(g.con, 23, kSolve.clockColumn, FormatTime(s.ElapsedSeconds));
-    MoveCursor(g.con, s.CursorRow, s.CursorColumn);
+    PutTextAt(g.con, 23, g.ed.solve.clockColumn, FormatTime(s.ElapsedSeconds));
+    MoveCursor(g.con, SolutionRow(g.puzzle.cursor.line), g.puzzle.cursor.column);
     ShowCursor(g.con, true);
 }
 
 void WatchClock(Game& g) {
     std::string now = TimeOfDay(g.con);
-    if (now == g.s.ClockReference) return;
+    if (now == g.solve.ClockReference) return;
     ClockTick(g);
-    g.s.ClockReference = std::move(now);
+    g.solve.ClockReference = std::move(now);
 }
 
 bool IsComplete(const Game& g) {
-    if (!g.s.KeyKnown) return false;
-    for (int row : kMessageRows)
-        if (g.s.SolutionLine[static_cast<std::size_t>(row)] != g.msg[row - 1]) return false;
-    return true;
+    const Board& b = g.puzzle.board;
+    return g.puzzle.KeyKnown && b.solution == b.answer;
 }
 
 Next FinishPuzzle(Game& g) {
-    const auto& s = g.s;
-    const Banner banner = BannerFor(s);
+    const auto& p = g.puzzle;
+    const SolveLayout& layout = g.ed.solve;
+    const Banner banner = BannerFor(p);
     SetColors(g.con, kFixedColor, 0);
-    PutTextAt(g.con, 3, 2, kSolve.banners[static_cast<std::size_t>(banner)]);
+    PutTextAt(g.con, 3, 2, layout.banners[static_cast<std::size_t>(banner)]);
     if (banner == Banner::SomeHints) {
         // As the game prints a number: a blank, the digit, a blank.
-        const char count[] = {' ', static_cast<char>('0' + s.HintCount), ' '};
-        PutTextAt(g.con, 3, kSolve.hintCountColumn, std::string_view(count, 3));
+        const char count[] = {' ', static_cast<char>('0' + p.HintCount), ' '};
+        PutTextAt(g.con, 3, layout.hintCountColumn, std::string_view(count, 3));
     }
     if (banner == Banner::NoHints) RecordSolve(g);
     for (int row = 19; row <= 22; ++row) BlankLeftLabel(g, row);
-    if (ReadOffered(s)) DrawReadLabel(g, true);
+    if (ReadOffered(g.file)) DrawReadLabel(g, true);
     return Next::Finished;
 }
 
@@ -109,8 +111,8 @@ Next FinishedWait(Game& g) {
     if (!platform::IsExtended(key)) return Next::Finished;
     switch (platform::KeyCode(key)) {
         case platform::kScanF9: PrintPuzzle(g); return Next::Finished;
-        case platform::kScanF6: return g.s.PuzzleFromFile ? Next::Finished : SaveFinished(g);
-        case platform::kScanF8: return g.s.RecordCount > 1 ? ReadNextPuzzle(g) : Next::Finished;
+        case platform::kScanF6: return g.puzzle.PuzzleFromFile ? Next::Finished : SaveFinished(g);
+        case platform::kScanF8: return g.file.RecordCount > 1 ? ReadNextPuzzle(g) : Next::Finished;
         case platform::kScanF2: return Next::Compose;
         default: return Next::Finished;
     }

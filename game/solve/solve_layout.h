@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "game/edition.h"
 
 namespace game {
 
@@ -52,8 +51,6 @@ inline constexpr SolveLayout kSolve40 = {
     23,
 };
 
-inline constexpr const SolveLayout& kSolve = QR_COLUMNS == 80 ? kSolve80 : kSolve40;
-
 constexpr bool BannersFit(const SolveLayout& l, std::size_t width) {
     for (auto b : l.banners)
         if (b.size() != width) return false;
@@ -63,7 +60,5 @@ static_assert(BannersFit(kSolve80, 78) && BannersFit(kSolve40, 38));
 // The label and the letter line fill row 17 between its bars without overlap.
 static_assert(1 + kSolve80.unusedLabel.size() + 1 == kSolve80.unusedColumn);
 static_assert(1 + kSolve40.unusedLabel.size() + 1 == kSolve40.unusedColumn);
-static_assert(kSolve80.unusedColumn + kEdition80.fullAlphabetLine.size() <= 80);
-static_assert(kSolve40.unusedColumn + kEdition40.fullAlphabetLine.size() <= 40);
 
 }  // namespace game

@@ -4,12 +4,9 @@
 #include <array>
 #include <iterator>
 
-#include "game/compose/editor.h"
 #include "game/files/puzzle_file.h"
-#include "game/frame.h"
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
-#include "game/title/title.h"
 #include "platform/key_names.h"
 
 namespace game {
@@ -18,56 +15,61 @@ namespace {
 using namespace console;
 
 constexpr int kErrorToneHz = 400;
-constexpr int kFirstSolutionRow = 5;
 constexpr int kFirstAltScan = 16, kLastAltScan = 50;
 
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 std::size_t Letter(char c) { return static_cast<std::size_t>(c - 'A'); }
-std::size_t Index(int column) { return static_cast<std::size_t>(column - 1); }
+std::size_t Line(const BoardPlace& p) { return static_cast<std::size_t>(p.line); }
+std::size_t Index(const BoardPlace& p) { return static_cast<std::size_t>(p.column - 1); }
 
-char CipherCell(const Game& g) { return g.msg[g.s.CursorRow + 1][Index(g.s.CursorColumn)]; }
+char CipherCell(const Game& g) {
+    const BoardPlace& c = g.puzzle.cursor;
+    return g.puzzle.board.message[Line(c)][Index(c)];
+}
 
 // Every cell of a cipher letter in the solution rows gets `k`; with `hint`
 // the cells become fixed and the letter is written into the hint lines.
 void FillCipherLetter(Game& g, char cipher, char k, bool hint) {
+    Board& b = g.puzzle.board;
     SetColors(g.con, hint ? kFixedColor : kSolutionColor, 0);
-    for (int row : kMessageRows)
-        for (int column = 1; column <= W; ++column) {
-            if (g.msg[row][Index(column)] != cipher) continue;
-            g.s.SolutionLine[static_cast<std::size_t>(row)][Index(column)] = k;
-            PutTextAt(g.con, row - 1, column, std::string_view(&k, 1));
-            if (hint) g.msg[row + 1][Index(column)] = k;
+    for (int n = 0; n < kBoardLines; ++n) {
+        const auto line = static_cast<std::size_t>(n);
+        for (std::size_t i = 0; i < b.message[line].size(); ++i) {
+            if (b.message[line][i] != cipher) continue;
+            b.solution[line][i] = k;
+            b.fixed[line][i] = hint ? k : kNotFixed;
+            PutTextAt(g.con, SolutionRow(n), static_cast<int>(i) + 1, std::string_view(&k, 1));
+            if (hint) b.hints[line][i] = k;
         }
+    }
 }
 
-// A word jump: the search runs in the message line below the cursor; with no
-// word anywhere, solve mode gives way to a fresh compose screen.
-Next JumpToWord(Game& g, std::optional<TextPlace> place) {
+// A word jump: the search runs in the message lines; with no word anywhere,
+// solve mode gives way to a fresh compose screen.
+Next JumpToWord(Game& g, std::optional<BoardPlace> place) {
     if (!place) return Next::Compose;
-    g.s.CursorRow = place->row - 1;
-    g.s.CursorColumn = place->column;
+    g.puzzle.cursor = *place;
     return Next::SolveWait;
 }
 
 Next Hint(Game& g) {
-    auto& s = g.s;
-    if (CursorCellFixed(g) || ReadCellChar(g.con, s.CursorRow + 1, s.CursorColumn) == ' ') {
-        ++s.CursorColumn;
+    auto& p = g.puzzle;
+    if (CursorCellFixed(g) || CipherCell(g) == ' ') {
+        ++p.cursor.column;
         return Next::SolveCheck;
     }
-    return s.KeyKnown ? TakeHint(g) : Next::SolveTop;
+    return p.KeyKnown ? TakeHint(g) : Next::SolveTop;
 }
 
 Next Save(Game& g) {
-    if (g.s.PuzzleFromFile) return Next::SolveTop;
-    if (g.s.FileOpen) return SavePuzzle(g);
+    if (g.puzzle.PuzzleFromFile) return Next::SolveTop;
+    if (g.file.FileOpen) return SavePuzzle(g);
     AdvanceCursor(g);
     return Next::SolveTop;
 }
 
-Next Move(Game& g, int rows, int columns) {
-    g.s.CursorRow += rows;
-    g.s.CursorColumn += columns;
+Next Move(Game& g, int lines, int columns) {
+    g.puzzle.cursor.line += lines;
+    g.puzzle.cursor.column += columns;
     return Next::SolveCheck;
 }
 
@@ -80,13 +82,12 @@ const std::array<ExtendedCommand, 15> kExtendedCommands = {{
     {platform::kScanF1, Hint},
     {platform::kScanF2, [](Game&) { return Next::Compose; }},
     {platform::kScanF3, [](Game& g) {
-         if (!g.s.KeyKnown) return Next::SolveTop;
-         g.s.CursorRow = kFirstSolutionRow;
-         g.s.CursorColumn = 1;
+         if (!g.puzzle.KeyKnown) return Next::SolveTop;
+         g.puzzle.cursor = BoardPlace{};
          return ShowAnswer(g);
      }},
     {platform::kScanF5, [](Game& g) {
-         g.s.SoundOn = !g.s.SoundOn;
+         g.solve.SoundOn = !g.solve.SoundOn;
          return Next::SolveTop;
      }},
     {platform::kScanF6, Save},
@@ -96,27 +97,23 @@ const std::array<ExtendedCommand, 15> kExtendedCommands = {{
          return Next::SolveTop;
      }},
     {platform::kScanF10, [](Game& g) {
-         if (g.s.KeyKnown) return Next::SolveTop;
-         g.s.ResumeAfterEdit = true;
+         if (g.puzzle.KeyKnown) return Next::SolveTop;
+         g.puzzle.ResumeAfterEdit = true;
          return Next::Compose;
      }},
     {platform::kScanRight, [](Game& g) { return Move(g, 0, 1); }},
     {platform::kScanLeft, [](Game& g) { return Move(g, 0, -1); }},
-    {platform::kScanUp, [](Game& g) { return Move(g, -3, 0); }},
-    {platform::kScanDown, [](Game& g) { return Move(g, 3, 0); }},
+    {platform::kScanUp, [](Game& g) { return Move(g, -1, 0); }},
+    {platform::kScanDown, [](Game& g) { return Move(g, 1, 0); }},
     {platform::kScanHome, [](Game& g) {
-         g.s.CursorRow = kFirstSolutionRow;
-         g.s.CursorColumn = 1;
+         g.puzzle.cursor = BoardPlace{};
          return Next::SolveWait;
      }},
     {platform::kScanEnd, [](Game& g) {
-         g.s.CursorRow = kFirstSolutionRow;
-         g.s.CursorColumn = 1;
-         return JumpToWord(g, PreviousWordStart(g, kFirstMessageRow, 1));
+         g.puzzle.cursor = BoardPlace{};
+         return JumpToWord(g, PreviousWordStart(g.puzzle.board, BoardPlace{}));
      }},
-    {platform::kScanCtrlRight, [](Game& g) {
-         return JumpToWord(g, NextWordStart(g, g.s.CursorRow + 1, g.s.CursorColumn));
-     }},
+    {platform::kScanCtrlRight, [](Game& g) { return JumpToWord(g, NextWordStart(g.puzzle.board, g.puzzle.cursor)); }},
 }};
 
 Next ExtendedKey(Game& g, int scan) {
@@ -125,53 +122,37 @@ Next ExtendedKey(Game& g, int scan) {
         return Next::SolveCheck;
     }
     if (scan == platform::kScanCtrlLeft || scan == platform::kScanShiftTab)
-        return JumpToWord(g, PreviousWordStart(g, g.s.CursorRow + 1, g.s.CursorColumn));
+        return JumpToWord(g, PreviousWordStart(g.puzzle.board, g.puzzle.cursor));
     for (const auto& command : kExtendedCommands)
         if (command.scan == scan) return command.run(g);
     return Next::SolveTop;
 }
 
 Next OrdinaryKey(Game& g, int k) {
-    auto& s = g.s;
-    if (k == 8 && s.CursorColumn > 1) {
+    auto& cursor = g.puzzle.cursor;
+    bool stay = false;
+    if (k == 8 && cursor.column > 1) {
         // Backspace erases the letter to the left and leaves the cursor there.
-        s.StayAfterErase = true;
-        --s.CursorColumn;
+        stay = true;
+        --cursor.column;
         k = ' ';
     } else if (k == 9) {
-        return JumpToWord(g, NextWordStart(g, s.CursorRow + 1, s.CursorColumn));
+        return JumpToWord(g, NextWordStart(g.puzzle.board, cursor));
     } else if (k == 13) {
-        s.CursorColumn = 1;
-        s.CursorRow += 3;
-        WrapCursor(g);
+        cursor.column = 1;
+        ++cursor.line;
+        WrapPlace(cursor, g.W());
         return Next::SolveWait;
     }
     if (CursorCellFixed(g)) {
-        if (ReadCellChar(g.con, s.CursorRow, s.CursorColumn) != k) ErrorTone(g);
-        AdvanceCursor(g);
+        if (static_cast<unsigned char>(g.puzzle.board.fixed[Line(cursor)][Index(cursor)]) != k) ErrorTone(g);
+        AdvanceCursor(g, stay);
         return Next::SolveTop;
     }
-    if (k == ' ' || k == 255) return PlaceLetter(g, ' ');
-    if (k >= 'A' && k <= 'Z') return PlaceLetter(g, static_cast<char>(k));
-    AdvanceCursor(g);
+    if (k == ' ' || k == 255) return PlaceLetter(g, ' ', false, stay);
+    if (k >= 'A' && k <= 'Z') return PlaceLetter(g, static_cast<char>(k), false, stay);
+    AdvanceCursor(g, stay);
     return Next::SolveTop;
-}
-
-platform::KeyText ReadSolveKey(Game& g) {
-    if (g.s.DemoMode) {
-        g.s.DemoSolveWait = true;
-        if (auto key = NextDemoKey(g); !key.empty()) return key;
-    }
-    for (;;) {
-        auto key = PollKey(g.con);
-        WatchClock(g);
-        if (!key.empty()) {
-            RecordKey(g.con, key);
-            return key;
-        }
-        // Sleep until the next second of the clock or the next key, whichever is first.
-        WaitForInput(g.con, platform::MsToNextSecond(g.con.host.TimeOfDayMs()));
-    }
 }
 
 }  // namespace
@@ -179,12 +160,12 @@ platform::KeyText ReadSolveKey(Game& g) {
 void ErrorTone(Game& g) { PlayTone(g.con, kErrorToneHz, 1); }
 
 bool CursorCellFixed(const Game& g) {
-    return ReadCellAttribute(g.con, g.s.CursorRow, g.s.CursorColumn) == kFixedAttribute;
+    const BoardPlace& c = g.puzzle.cursor;
+    return g.puzzle.board.fixed[Line(c)][Index(c)] != kNotFixed;
 }
 
-void AdvanceCursor(Game& g) {
-    if (g.s.StayAfterErase) g.s.StayAfterErase = false;
-    else ++g.s.CursorColumn;
+void AdvanceCursor(Game& g, bool stay) {
+    if (!stay) ++g.puzzle.cursor.column;
 }
 
 Next SolveTop(Game& g) {
@@ -193,15 +174,15 @@ Next SolveTop(Game& g) {
 }
 
 Next SolveCheck(Game& g) {
-    WrapCursor(g);
+    WrapPlace(g.puzzle.cursor, g.W());
     return IsComplete(g) ? FinishPuzzle(g) : Next::SolveWait;
 }
 
 Next SolveWait(Game& g) {
-    auto& s = g.s;
-    MoveCursor(g.con, s.CursorRow, s.CursorColumn);
+    const BoardPlace& cursor = g.puzzle.cursor;
+    MoveCursor(g.con, SolutionRow(cursor.line), cursor.column);
     ShowCursor(g.con, true);
-    const auto key = ReadSolveKey(g);
+    const auto key = WaitForKey(g, WatchClock);
     ShowCursor(g.con, false);
     if (platform::IsExtended(key)) return ExtendedKey(g, platform::KeyCode(key));
     int k = platform::KeyCode(key);
@@ -209,19 +190,16 @@ Next SolveWait(Game& g) {
     return OrdinaryKey(g, k);
 }
 
-Next PlaceLetter(Game& g, char k) {
-    auto& s = g.s;
-    // HintPending lives for this one call, whichever way it ends.
-    const bool hint = s.HintPending;
-    s.HintPending = false;
+Next PlaceLetter(Game& g, char k, bool hint, bool stay) {
+    Board& b = g.puzzle.board;
     const bool letter = IsLetter(k);
-    if (letter && s.LockedLetters[Letter(k)] == '*') {
+    if (letter && b.locked[Letter(k)] == '*') {
         ErrorTone(g);
         return Next::SolveTop;
     }
     const char cipher = CipherCell(g);
     if (!IsLetter(cipher)) {
-        AdvanceCursor(g);
+        AdvanceCursor(g, stay);
         return Next::SolveTop;
     }
     if (k == cipher) {
@@ -231,20 +209,20 @@ Next PlaceLetter(Game& g, char k) {
     // A letter placed again moves from the cipher letter that held it.
     std::optional<char> moved;
     if (letter) {
-        const auto held = s.GuessTable.find(k);
+        const auto held = b.guess.find(k);
         if (held != std::string::npos) {
-            s.GuessTable[held] = ' ';
+            b.guess[held] = ' ';
             moved = static_cast<char>('A' + held);
         }
     }
-    const char replaced = s.GuessTable[Letter(cipher)];
-    if (IsLetter(replaced)) s.UnusedLetters[UnusedPosition(replaced)] = replaced;
-    s.GuessTable[Letter(cipher)] = k;
-    if (letter) s.UnusedLetters[UnusedPosition(k)] = ' ';
+    const char replaced = b.guess[Letter(cipher)];
+    if (IsLetter(replaced)) b.unused[UnusedPosition(b, replaced)] = replaced;
+    b.guess[Letter(cipher)] = k;
+    if (letter) b.unused[UnusedPosition(b, k)] = ' ';
     if (moved) FillCipherLetter(g, *moved, ' ', false);
-    if (hint) s.LockedLetters[Letter(k)] = '*';
+    if (hint) b.locked[Letter(k)] = '*';
     FillCipherLetter(g, cipher, k, hint);
-    AdvanceCursor(g);
+    AdvanceCursor(g, stay);
     return Next::SolveTop;
 }
 
@@ -252,11 +230,11 @@ void JumpToLetter(Game& g, int scan) {
     const auto* found = std::find(std::begin(platform::kLetterScanCodes), std::end(platform::kLetterScanCodes), scan);
     if (found == std::end(platform::kLetterScanCodes)) return;
     const char letter = static_cast<char>('A' + (found - std::begin(platform::kLetterScanCodes)));
-    for (int row : kMessageRows) {
-        const auto column = g.msg[row].find(letter);
+    const Board& b = g.puzzle.board;
+    for (int n = 0; n < kBoardLines; ++n) {
+        const auto column = b.message[static_cast<std::size_t>(n)].find(letter);
         if (column == std::string::npos) continue;
-        g.s.CursorRow = row - 1;
-        g.s.CursorColumn = static_cast<int>(column) + 1;
+        g.puzzle.cursor = BoardPlace{n, static_cast<int>(column) + 1};
         return;
     }
     ErrorTone(g);

@@ -3,8 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "game/frame.h"
-#include "game/solve/solve.h"
+#include "game/legend.h"
 #include "game/title/title.h"
 
 namespace game {
@@ -23,7 +22,7 @@ constexpr std::string_view kScriptEmpty = " Has No Keys";
 
 // The script's name as the title opened it; the Edition's own when it was not.
 std::string ScriptName(const Game& g) {
-    return g.con.scriptName.empty() ? std::string(kEdition.demoScriptName) : g.con.scriptName;
+    return g.con.scriptName.empty() ? std::string(g.ed.frame.demoScriptName) : g.con.scriptName;
 }
 
 // Reads the next whole key, starting the script again at its end. A 0 with no scan
@@ -52,53 +51,51 @@ std::optional<platform::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
     }
 }
 
-// The demo cannot play: the game goes on from the keyboard, and row 25 says why
-// until the next key of compose mode.
-void GiveUpDemo(Game& g, std::string_view why) {
-    g.s.DemoMode = false;
+// The demo cannot play: row 25 says why until the next key of compose mode.
+void SayWhy(Game& g, std::string_view why) {
     std::string text = "Demo Script " + ScriptName(g) + std::string(why);
-    text.resize(std::min<std::size_t>(text.size(), W - 1));
+    text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(g.W() - 1)));
     const int row = GetCursorRow(g.con), column = GetCursorColumn(g.con);
     const int foreground = g.con.foreground, background = g.con.background;
     SetColors(g.con, kKeyNameColor);
     PutTextAt(g.con, kBottomRow, 1, text);
     SetColors(g.con, foreground, background);
     MoveCursor(g.con, row, column);
-    g.s.BottomLineMessage = true;
+    g.compose.BottomLineMessage = true;
 }
 
-// `passes` pause passes in one sleep; in the solve wait the sleep is cut at each
-// change of the second, so the clock ticks on time as it does for a player.
-void DemoPause(Game& g, int passes) {
+// `passes` pause passes in one sleep; while a clock is watched the sleep is cut
+// at each change of the second, so the clock ticks on time as it does for a player.
+void DemoPause(Game& g, int passes, ClockWatch watch) {
     const int total = passes * kDemoPassMs;
-    if (!g.s.DemoSolveWait) {
+    if (!watch) {
         Pause(g.con, total);
         return;
     }
-    WatchClock(g);
+    watch(g);
     for (int left = total; left > 0;) {
         const int step = std::min(left, platform::MsToNextSecond(g.con.host.TimeOfDayMs()));
         Pause(g.con, step);
         left -= step;
-        WatchClock(g);
+        watch(g);
     }
 }
 
 }  // namespace
 
-platform::KeyText NextDemoKey(Game& g) {
+platform::KeyText DemoKeys::NextKey(Game& g, ClockWatch watch) {
     if (!PollKey(g.con).empty()) RestartProgram(g.con);  // the key pressed is dropped
     std::string_view why;
     const auto key = ReadWholeKey(g, why);
     if (!key) {
-        g.s.DemoSolveWait = false;
-        GiveUpDemo(g, why);
-        return {};
+        SayWhy(g, why);
+        // The game reads the keyboard from now on; this source goes with the Game.
+        g.keys = &keyboard_;
+        return keyboard_.NextKey(g, watch);
     }
-    int passes = g.s.DemoSolveWait ? kPassesInSolveWait : kPassesAfterKey;
+    int passes = watch ? kPassesInSolveWait : kPassesAfterKey;
     if (*key == platform::KeyText(1, kLongPauseKey)) passes = kPassesAfterLongPauseKey;
-    DemoPause(g, passes);
-    g.s.DemoSolveWait = false;
+    DemoPause(g, passes, watch);
     return *key;
 }
 

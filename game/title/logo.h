@@ -15,8 +15,8 @@ struct LogoCell {
 
 // The eight logo lines, each logoWidth code page 437 characters.
 // Throws std::logic_error on a glyph the logo may not use.
-std::array<std::string, kLogoRows> LogoLines(const TitleLayout& t = kTitle);
+std::array<std::string, kLogoRows> LogoLines(const TitleLayout& t);
 // Every cell of the strokes, then of the details, in lighting order.
-std::vector<LogoCell> RevealList(const TitleLayout& t = kTitle);
+std::vector<LogoCell> RevealList(const TitleLayout& t);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// The title screen and demo playback.
+// The title screen, and the demo that F1 there starts.
 #pragma once
 #include "game/state.h"
 
@@ -6,14 +6,22 @@ namespace game {
 
 // Draws the title screen and waits for a key; F1 starts demo playback.
 Next ShowTitle(Game& g);
-// The next key of the demo script, after its pause; a real key pressed meanwhile
-// restarts the game. With DemoSolveWait set the solve clock runs during the pause.
-// Empty when the script has no keys to give: DemoMode is then off and the caller
-// reads the keyboard.
-platform::KeyText NextDemoKey(Game& g);
+
 // How long one pass of the demo's pause lasts. A key is followed by 66 passes,
 // 200 in the solve wait, 1000 after a byte 1: a key every 0.2 s while typing,
 // 0.6 s while solving (time to see each letter land), 3 s to read a board.
 inline constexpr int kDemoPassMs = 3;
+
+// The demo's keys, played from the Edition's script over the keyboard: a key
+// typed meanwhile restarts the game. When the script has no keys to give, the
+// demo says so on row 25 and hands the keys back to the keyboard for good.
+class DemoKeys final : public KeySource {
+public:
+    explicit DemoKeys(KeySource& keyboard) : keyboard_(keyboard) {}
+    platform::KeyText NextKey(Game& g, ClockWatch watch) override;
+
+private:
+    KeySource& keyboard_;
+};
 
 }  // namespace game

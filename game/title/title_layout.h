@@ -5,7 +5,6 @@
 #include <span>
 #include <string_view>
 
-#include "game/edition.h"
 
 namespace game {
 
@@ -140,7 +139,5 @@ inline constexpr TitleLayout kTitle40 = {
     23,
     1,
 };
-
-inline constexpr const TitleLayout& kTitle = QR_COLUMNS == 80 ? kTitle80 : kTitle40;
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "game/frame.h"
 #include "game/title/logo.h"
 #include "game/title/title.h"
 #include "game/title/title_layout.h"
@@ -32,9 +31,9 @@ void WaitCounts(Game& g, long counts, int micros) {
 void DrawHiddenLogo(Game& g, const std::array<std::string, kLogoRows>& lines) {
     SetColors(g.con, kHiddenColor);
     for (int i = 1; i <= kLogoRows; ++i) {
-        MoveCursor(g.con, 3 + i, kTitle.logoColumn);
+        MoveCursor(g.con, 3 + i, g.ed.title.logoColumn);
         const std::string& line = lines[static_cast<std::size_t>(i - 1)];
-        if (W == 80) {
+        if (g.W() == 80) {
             PutText(g.con, line);
             PutText(g.con, "    ");
         } else {
@@ -44,21 +43,20 @@ void DrawHiddenLogo(Game& g, const std::array<std::string, kLogoRows>& lines) {
 }
 
 // Each cell is written again with what it already holds, now in yellow.
-void LightLogo(Game& g) {
+void LightLogo(Game& g, const std::array<std::string, kLogoRows>& lines) {
     SetColors(g.con, kLitColor);
-    for (const LogoCell& cell : RevealList()) {
-        WaitCounts(g, kEdition.titleDelay, kLogoCountMicros);
-        const int row = 3 + cell.row, column = kTitle.logoColumn - 1 + cell.column;
-        MoveCursor(g.con, row, column);
-        PutText(g.con, std::string(1, static_cast<char>(ReadCellChar(g.con, row, column))));
+    for (const LogoCell& cell : RevealList(g.ed.title)) {
+        WaitCounts(g, g.ed.frame.titleDelay, kLogoCountMicros);
+        MoveCursor(g.con, 3 + cell.row, g.ed.title.logoColumn - 1 + cell.column);
+        PutText(g.con, std::string_view(lines[static_cast<std::size_t>(cell.row - 1)]).substr(static_cast<std::size_t>(cell.column - 1), 1));
     }
 }
 
 void DrawCredits(Game& g) {
     SetColors(g.con, kCreditColor);
-    for (const TextAt& line : kTitle.credits) {
+    for (const TextAt& line : g.ed.title.credits) {
         MoveCursor(g.con, line.row, line.column);
-        if (W == 80) PutTextLine(g.con, line.text);
+        if (g.W() == 80) PutTextLine(g.con, line.text);
         else PutText(g.con, line.text);
     }
 }
@@ -66,18 +64,19 @@ void DrawCredits(Game& g) {
 // Each pair's plain letter goes over every cell of its cipher letter at once, after a
 // pause three quarters as long as the one before.
 void SolveSample(Game& g) {
+    const TitleLayout& title = g.ed.title;
     SetColors(g.con, kCryptogramColor);
-    MoveCursor(g.con, kTitle.sampleRow, kTitle.sampleColumn);
-    PutText(g.con, kTitle.sampleCryptogram);
+    MoveCursor(g.con, title.sampleRow, title.sampleColumn);
+    PutText(g.con, title.sampleCryptogram);
     SetColors(g.con, kSolutionColor);
     double letterDelay = kFirstLetterDelay;
-    for (std::size_t i = 0; i < kTitle.sampleCipher.size(); ++i) {
+    for (std::size_t i = 0; i < title.sampleCipher.size(); ++i) {
         WaitCounts(g, static_cast<long>(std::floor(letterDelay)) + 1, kLetterPassMicros);
         letterDelay *= kLetterDelayFactor;
-        for (std::size_t k = 0; k < kTitle.sampleCryptogram.size(); ++k) {
-            if (kTitle.sampleCryptogram[k] != kTitle.sampleCipher[i]) continue;
-            MoveCursor(g.con, kTitle.sampleRow - 1, kTitle.sampleColumn + static_cast<int>(k));
-            PutText(g.con, kTitle.samplePlain.substr(i, 1));
+        for (std::size_t k = 0; k < title.sampleCryptogram.size(); ++k) {
+            if (title.sampleCryptogram[k] != title.sampleCipher[i]) continue;
+            MoveCursor(g.con, title.sampleRow - 1, title.sampleColumn + static_cast<int>(k));
+            PutText(g.con, title.samplePlain.substr(i, 1));
         }
     }
 }
@@ -85,19 +84,21 @@ void SolveSample(Game& g) {
 }  // namespace
 
 Next ShowTitle(Game& g) {
-    DrawHiddenLogo(g, LogoLines());
-    LightLogo(g);
+    const auto lines = LogoLines(g.ed.title);
+    DrawHiddenLogo(g, lines);
+    LightLogo(g, lines);
     DrawCredits(g);
     SolveSample(g);
-    MoveCursor(g.con, kTitle.promptRow, kTitle.promptColumn);
+    MoveCursor(g.con, g.ed.title.promptRow, g.ed.title.promptColumn);
     SetColors(g.con, kPromptColor);
     PutTextLine(g.con, kTitlePrompt);
     // Read here, never from a demo: the first key typed since the title began.
     const platform::KeyText key = ReadRealKey(g.con);
     if (key == platform::ExtendedKey(platform::kScanF1)) {
-        g.s.DemoMode = true;
+        g.demo = std::make_unique<DemoKeys>(g.keyboard);
+        g.keys = g.demo.get();
         // A script that cannot be opened is found out by the first demo key.
-        OpenScriptFile(g.con, kEdition.demoScriptName);
+        OpenScriptFile(g.con, g.ed.frame.demoScriptName);
     }
     return Next::Compose;
 }

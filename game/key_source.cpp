@@ -1,0 +1,28 @@
+#include "game/key_source.h"
+
+#include "game/state.h"
+
+namespace game {
+
+platform::KeyText Keyboard::NextKey(Game& g, ClockWatch watch) {
+    using namespace console;
+    if (!watch) {
+        auto key = ReadRealKey(g.con);
+        RecordKey(g.con, key);
+        return key;
+    }
+    for (;;) {
+        auto key = PollKey(g.con);
+        watch(g);
+        if (!key.empty()) {
+            RecordKey(g.con, key);
+            return key;
+        }
+        // Sleep until the next second of the clock or the next key, whichever is first.
+        WaitForInput(g.con, platform::MsToNextSecond(g.con.host.TimeOfDayMs()));
+    }
+}
+
+platform::KeyText WaitForKey(Game& g, ClockWatch watch) { return g.keys->NextKey(g, watch); }
+
+}  // namespace game
