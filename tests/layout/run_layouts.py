@@ -79,30 +79,39 @@ def marks(a, b):
 
 
 def explain_dump(want, got):
-    """The rows that differ, glyphs as text and attributes as hex, column by column."""
+    """The rows that differ, glyphs as text and attributes as hex (two digits a cell);
+    a line diff where the difference is not in a row."""
     a, b = screens(want), screens(got)
+    told = 0
     if len(a) != len(b):
         print(f"  {len(a)} screen(s) expected, {len(b)} dumped")
+        told += 1
     for n, (sa, sb) in enumerate(zip(a, b), start=1):
         if sa[0] != sb[0]:
             print(f"  screen {n} header: expected '{sa[0]}', got '{sb[0]}'")
+            told += 1
         for kind, ra, rb in (("glyphs", sa[1], sb[1]), ("attributes", sa[2], sb[2])):
             for row, (x, y) in enumerate(zip(ra, rb), start=1):
-                if x == y:
-                    continue
-                # Two hex digits a cell: the carets mark whole cells.
-                print(f"  screen {n} row {row} {kind}:\n    expected |{x}|\n    got      |{y}|\n"
-                      f"              {marks(x, y)}")
+                if x != y:
+                    print(f"  screen {n} row {row} {kind}:\n    expected |{x}|\n    got      |{y}|\n"
+                          f"              {marks(x, y)}")
+                    told += 1
+    if not told:
+        explain_lines("dump", want, got)
+
+
+def explain_lines(name, want, got):
+    a = want.decode(errors="replace").splitlines()
+    b = got.decode(errors="replace").splitlines()
+    for line in difflib.unified_diff(a, b, f"expected/{name}", f"got/{name}", lineterm=""):
+        print("  " + line)
 
 
 def explain(name, want, got):
     if name == "dump":
         explain_dump(want, got)
-        return
-    a = want.decode(errors="replace").splitlines()
-    b = got.decode(errors="replace").splitlines()
-    for line in difflib.unified_diff(a, b, f"expected/{name}", f"got/{name}", lineterm=""):
-        print("  " + line)
+    else:
+        explain_lines(name, want, got)
 
 
 def main(argv=None):
