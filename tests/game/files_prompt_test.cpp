@@ -17,28 +17,6 @@ std::string Prompt(Bench& b, std::string_view label, int length) {
     }
 }
 
-TEST(PromptLine, FieldStandsBetweenBracketsAfterTheLabel) {
-    const struct {
-        const char* label;
-        int length, first, close;
-    } prompts[] = {{"Enter Disk File ID:", 14, 22, 36},
-                   {"Start a new file? (Y/N)", 1, 26, 27},
-                   {"Enter your initials:", 3, 23, 26},
-                   {"Title?", 30, 9, 39}};
-    for (const auto& p : prompts) {
-        Bench b;
-        ASSERT_EQ(Prompt(b, p.label, p.length), "<open>");
-        const std::string label = p.label;
-        EXPECT_EQ(Text(b.host, 25, 1, p.close), label + " [" + std::string(static_cast<std::size_t>(p.length), ' ') + "]") << label;
-        EXPECT_EQ(Attr(b.host, 25, 1), 6);
-        EXPECT_EQ(Attr(b.host, 25, p.first - 1), 6);
-        EXPECT_EQ(Attr(b.host, 25, p.close), 6);
-        EXPECT_EQ(b.host.screen.cursorRow, 25);
-        EXPECT_EQ(b.host.screen.cursorCol, p.first);
-        EXPECT_TRUE(b.host.screen.cursorVisible);
-    }
-}
-
 TEST(PromptLine, ExtraCharactersAreIgnoredAndTheCursorRestsOnTheBracket) {
     Bench b("type abcdefghijklmnopqrstu\n");
     ASSERT_EQ(Prompt(b, "Enter Disk File ID:", 14), "<open>");

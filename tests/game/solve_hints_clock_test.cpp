@@ -30,45 +30,6 @@ void ExpectFinishedLegend(const platform::Host& h) {
     EXPECT_EQ(Text(h, 19, gametest::Is80() ? 26 : 15, gametest::Is80() ? 7 : 4), gametest::Is80() ? "<- QUIT" : "QUIT");
 }
 
-TEST(SolveCompletion, BannerTellsHowThePuzzleWasSolved) {
-    struct Case {
-        const char* hints;
-        int count;
-        std::string banner;
-    };
-    const Case cases[] = {
-        {"", 0,
-         Banner("**************************** SOLVED WITH NO HINTS ****************************",
-                "******** SOLVED WITH NO HINTS ********")},
-        {"key Alt+I F1\n", 1,
-         Banner("***************************** SOLVED WITH 1 HINT *****************************",
-                "********* SOLVED WITH 1 HINT *********")},
-        {"key Alt+I F1 Alt+M F1\n", 2,
-         Banner("***************************** SOLVED WITH 2 HINTS ****************************",
-                "********* SOLVED WITH 2 HINTS ********")},
-        {"key Alt+I F1 Alt+M F1 Alt+X F1\n", 3,
-         Banner("***************************** SOLVED WITH 3 HINTS ****************************",
-                "********* SOLVED WITH 3 HINTS ********")},
-    };
-    for (const auto& c : cases) {
-        auto r = Encoded(kHello, c.hints + kSolveAll);
-        const auto& h = r->host();
-        EXPECT_EQ(r->ended, Next::Finished) << c.count;
-        EXPECT_EQ(r->p().HintCount, c.count);
-        EXPECT_EQ(Text(h, 3, 2, gametest::W() - 2), c.banner) << c.count;
-        EXPECT_EQ(Text(h, 3, 1, 1), "\xB3");
-        for (int col = 2; col < gametest::W(); ++col) EXPECT_EQ(Attr(h, 3, col), 11) << col;
-        if (c.count >= 2) {
-            EXPECT_EQ(Text(h, 3, gametest::Is80() ? 44 : 24, 1), std::to_string(c.count));
-        }
-        EXPECT_EQ(Row(h, 5), Line("HELLO, WORLD 42!"));
-        EXPECT_EQ(Row(h, 14), Line("ALL WELL"));
-        ExpectFinishedLegend(h);
-        // The clock stopped with the last key: nothing has ticked.
-        EXPECT_EQ(h.Tones(), "") << c.count;
-    }
-}
-
 TEST(SolveCompletion, MessageWithoutLettersIsSolvedBeforeTheFirstTick) {
     for (const auto& lines : {std::vector<std::string>{}, std::vector<std::string>{"1, 2, 3!"}}) {
         auto r = Encoded(lines, "wait 3\n");

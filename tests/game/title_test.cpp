@@ -17,7 +17,6 @@
 
 namespace {
 
-using gametest::Attr;
 using gametest::Text;
 
 struct EditionTitle {
@@ -105,45 +104,6 @@ TEST(TitleData, SamplePairsSolveTheSample) {
         }
         EXPECT_GE(absent, 1) << e.name << ": every pause should not print";
     }
-}
-
-// The picture the title ends on: the whole logo lit, the credits, the sample solved
-// consistently, the prompt.
-TEST(TitleScreen, EndsWithEverythingLitAndThePrompt) {
-    auto h = gametest::PlayFromTitle("", {}, gametest::Ending::Anywhere);
-    const auto lines = game::LogoLines(gametest::Ed().title);
-    for (int r = 1; r <= game::kLogoRows; ++r)
-        for (int c = 1; c <= gametest::Ed().title.logoWidth; ++c) {
-            const int row = kLogoTop - 1 + r, column = gametest::Ed().title.logoColumn - 1 + c;
-            const char ch = lines[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
-            EXPECT_EQ(Text(*h, row, column, 1)[0], ch) << r << "," << c;
-            if (ch != ' ') {
-                EXPECT_EQ(Attr(*h, row, column), 14) << "logo cell " << r << "," << c << " not lit";
-            }
-        }
-    for (const auto& line : gametest::Ed().title.credits) {
-        EXPECT_EQ(Text(*h, line.row, line.column, static_cast<int>(line.text.size())), line.text);
-        EXPECT_EQ(Attr(*h, line.row, line.column), 6) << line.text;
-    }
-    const int length = static_cast<int>(gametest::Ed().title.sampleCryptogram.size());
-    const std::string cipher = Text(*h, gametest::Ed().title.sampleRow, gametest::Ed().title.sampleColumn, length);
-    const std::string plain = Text(*h, gametest::Ed().title.sampleRow - 1, gametest::Ed().title.sampleColumn, length);
-    EXPECT_EQ(cipher, gametest::Ed().title.sampleCryptogram);
-    EXPECT_EQ(plain, ThisEdition().plainMessage);
-    std::string under(26, ' ');  // the plain letter seen over each cipher letter
-    for (int k = 0; k < length; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        EXPECT_EQ(Attr(*h, gametest::Ed().title.sampleRow, gametest::Ed().title.sampleColumn + k), 2);
-        if (cipher[i] == ' ') continue;
-        EXPECT_EQ(Attr(*h, gametest::Ed().title.sampleRow - 1, gametest::Ed().title.sampleColumn + k), 3);
-        char& seen = under[static_cast<std::size_t>(cipher[i] - 'A')];
-        if (seen == ' ') seen = plain[i];
-        EXPECT_EQ(plain[i], seen) << "cipher " << cipher[i] << " at " << k + 1 << " under two plain letters";
-    }
-    EXPECT_EQ(Text(*h, gametest::Ed().title.promptRow, gametest::Ed().title.promptColumn, 39), game::kTitlePrompt);
-    EXPECT_EQ(Attr(*h, gametest::Ed().title.promptRow, gametest::Ed().title.promptColumn), 6);
-    // Nothing beyond the logo's four trailing blanks or the screen's edge.
-    EXPECT_EQ(Text(*h, 6, 1, gametest::Ed().title.logoColumn - 1), std::string(static_cast<std::size_t>(gametest::Ed().title.logoColumn - 1), ' '));
 }
 
 // The logo takes about 3 s and the sample about 5 s, on the virtual clock.

@@ -1,9 +1,7 @@
-// Help pages in their cycles, compared cell by cell with the pages as printed in
-// help_pages.txt, and the colour keys of the topic list.
+// Leaving help where the text ends, and the colour keys of the topic list. The
+// help pages themselves are layout cases (tests/layout/pagelamp-help-*).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,20 +19,6 @@ using viewer_test::VolumeBuilder;
 
 namespace {
 
-// The pages by title: 23 rows of 38 glyphs each.
-std::map<std::string, std::vector<std::string>> ExpectedPages() {
-    std::ifstream in(std::string(QR_SOURCE_DIR) + "/tests/viewer/help_pages.txt");
-    std::map<std::string, std::vector<std::string>> pages;
-    std::string line, title;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("page ", 0) == 0) title = line.substr(5);
-        else pages[title].push_back(line);
-    }
-    return pages;
-}
-
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 std::string Repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
@@ -54,70 +38,6 @@ struct Doc {
         dir.Write("DOC.DCA", a.File());
     }
 };
-
-const std::string kLegendFromList = "◄─┘ More Help               Esc-Topics";
-const std::string kLegendFromText = "◄─┘ More Help                 Esc-Text";
-
-struct CycleCase {
-    const char* what;
-    int columns;
-    bool mono;
-    const char* before;  // keys that lead to the screen F1 is pressed on
-    std::vector<std::string> pages;
-    const std::string& legend;
-};
-
-TEST(Help, CyclesShowEachPageWordForWordAndEscReturnsToTheScreenAsItWas) {
-    const auto expected = ExpectedPages();
-    ASSERT_EQ(expected.size(), 5u);
-    const std::vector<CycleCase> cases = {
-        {"topic list", 80, false, "",
-         {"Selecting Topics", "Printing Topics", "Changing Colors", "Selecting Topics"}, kLegendFromList},
-        {"topic list, monochrome", 80, true, "",
-         {"Selecting Topics", "Printing Topics", "Selecting Topics"}, kLegendFromList},
-        {"topic list, 40 columns", 40, false, "",
-         {"Selecting Topics", "Printing Topics", "Changing Colors", "Selecting Topics"}, kLegendFromList},
-        {"text view", 80, false, "key Enter\n",
-         {"Displaying Topics", "Locating Topics", "Displaying Topics"}, kLegendFromText},
-        {"text view, monochrome, 40 columns", 40, true, "key Enter\n",
-         {"Displaying Topics", "Locating Topics", "Displaying Topics"}, kLegendFromText},
-    };
-    for (const CycleCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        Doc doc;
-        // The list's first drawing leaves a stray pointer blank at row 1, column 1 until
-        // the screen is coloured again: one round of help first, then compare.
-        // Keys other than Enter and Esc leave a help page as it is.
-        std::string script = std::string(c.before) + "key F1\nkey Esc\ndump\nkey F1\ndump\ntype x2\nkey F5 F1 Down\n";
-        for (std::size_t i = 1; i < c.pages.size(); ++i) script += "key Enter\ndump\n";
-        script += "key Esc\ndump\nkey Esc\nkey Esc\n";
-        RunResult r = RunPagelamp({doc.path}, script, c.columns, c.mono);
-        std::vector<Dump> dumps = ParseDumps(r.dumps);
-        ASSERT_EQ(dumps.size(), c.pages.size() + 2);
-
-        const bool wide = c.columns == 80;
-        const std::size_t left = wide ? 20 : 1, right = wide ? 22 : 1;
-        const int messageCol = wide ? 21 : 2;
-        for (std::size_t p = 0; p < c.pages.size(); ++p) {
-            const Dump& d = dumps[p + 1];
-            const auto& page = expected.at(c.pages[p]);
-            ASSERT_EQ(page.size(), 23u);
-            for (std::size_t i = 0; i < 23; ++i) {
-                EXPECT_EQ(d.rows[i], Blanks(left) + page[i] + Blanks(right)) << c.pages[p] << ", row " << i + 1;
-                EXPECT_EQ(d.attrs[i], Repeat("17", c.columns)) << c.pages[p] << ", row " << i + 1;
-            }
-            EXPECT_EQ(d.rows[23], Blanks(std::size_t(c.columns)));
-            EXPECT_EQ(d.rows[24], Blanks(std::size_t(messageCol - 1)) + c.legend +
-                                      Blanks(std::size_t(c.columns - messageCol + 1 - 38)));
-            EXPECT_EQ(d.attrs[24], Repeat("0f", c.columns));
-        }
-        const Dump& before = dumps.front();
-        const Dump& after = dumps[c.pages.size() + 1];
-        EXPECT_EQ(after.rows, before.rows);
-        EXPECT_EQ(after.attrs, before.attrs);
-        EXPECT_EQ(r.status, 0);
-    }
-}
 
 TEST(Help, LeavingHelpOnAPageThatShowsTheEndSaysSoAndBeepsAgain) {
     Doc doc;

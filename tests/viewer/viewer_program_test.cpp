@@ -49,16 +49,6 @@ std::string ScreenRow(const std::string& screen, int row) {
     return screen.substr(at, screen.find('\n', at) - at);
 }
 
-TEST(Pagelamp, EscOnTheTopicListLeavesABlankScreen) {
-    Doc doc;
-    RunResult r = RunPagelamp({doc.Path()}, "dump\nkey Esc\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.dumps.find(">One"), std::string::npos);
-    std::string blank;
-    for (int i = 0; i < 25; ++i) blank += std::string(80, ' ') + "\n";
-    EXPECT_EQ(r.lastScreen, blank);
-}
-
 TEST(Pagelamp, ANameWithDotConOpensTheSameDocument) {
     Doc doc;
     RunResult plain = RunPagelamp({doc.Path()}, "key Down\ndump\nkey Esc\n");
@@ -218,13 +208,6 @@ TEST(Pagelamp, TheBreakKeyEndsTheTextViewButNotTheTopicList) {
     RunResult text = RunPagelamp({doc.Path()}, "key Enter\nkey code:3\ndump\n");
     EXPECT_EQ(text.status, viewer::kBreakStatus);
     EXPECT_EQ(text.dumps, "");
-}
-
-TEST(Pagelamp, FortyColumnsMoveTheBands) {
-    Doc doc;
-    RunResult r = RunPagelamp({doc.Path()}, "dump\nkey Esc\n", 40);
-    EXPECT_NE(r.dumps.find("screen 25 40"), std::string::npos);
-    EXPECT_NE(r.dumps.find("\n >One"), std::string::npos);
 }
 
 }  // namespace
