@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "game/solve/solve_layout.h"
-#include "game/title/title_layout.h"
+#include "game/solve_layout.h"
+#include "game/title_layout.h"
 
 namespace game {
 

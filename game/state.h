@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "game/board.h"
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 #include "game/edition.h"
 #include "game/key_source.h"
 

@@ -1,6 +1,6 @@
 #include "game/compose/encoder.h"
 
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 
 namespace game {
 

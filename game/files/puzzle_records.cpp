@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 #include "game/files/file_access.h"
 #include "game/files/prompt.h"
 #include "game/files/puzzle_file.h"

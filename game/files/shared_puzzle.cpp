@@ -5,9 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/compose/cipher_key.h"
-#include "game/compose/encoder.h"
-#include "game/legend.h"
+#include "game/cipher_key.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 #include "game/legend.h"
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
-#include "game/solve/solve_layout.h"
+#include "game/solve_layout.h"
 #include "platform/key_names.h"
 
 namespace game {

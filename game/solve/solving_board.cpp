@@ -2,7 +2,7 @@
 // the solve-mode legend and the clock label, drawn over the compose frame.
 #include "game/legend.h"
 #include "game/solve/solve.h"
-#include "game/solve/solve_layout.h"
+#include "game/solve_layout.h"
 
 namespace game {
 namespace {

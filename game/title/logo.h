@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/title/title_layout.h"
+#include "game/title_layout.h"
 
 namespace game {
 

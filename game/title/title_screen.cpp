@@ -5,7 +5,7 @@
 
 #include "game/title/logo.h"
 #include "game/title/title.h"
-#include "game/title/title_layout.h"
+#include "game/title_layout.h"
 #include "platform/key_names.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 
 #include <algorithm>
 
