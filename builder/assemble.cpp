@@ -7,10 +7,12 @@
 namespace builder {
 namespace {
 
-constexpr char kHeadingMark = '~';
-const std::string kFormFeedLine = "\f";
-constexpr std::size_t kLineEnd = 2;  // CR LF
-constexpr std::size_t kLeaderRoom = 4;  // " .." and the blank before the page number
+using viewer::kEndOfFile;
+using viewer::kHeadingMark;
+using viewer::kLineEnd;
+const std::string kFormFeedLine(1, viewer::kFormFeed);
+// The blank and the dots that make an entry's leader, and the blank before the page number.
+constexpr std::size_t kLeaderRoom = 1 + viewer::kEntryDots.size() + 1;
 
 [[noreturn]] void Refuse(std::size_t line, std::string problem) { throw BuildError{line, std::move(problem)}; }
 
@@ -80,7 +82,7 @@ std::vector<std::string> TopicLines(const SourceItem& t, int width) {
 
 std::size_t ByteCount(const std::vector<std::string>& lines) {
     std::size_t n = 0;
-    for (const auto& l : lines) n += l.size() + kLineEnd;
+    for (const auto& l : lines) n += l.size() + kLineEnd.size();
     return n;
 }
 
@@ -106,19 +108,19 @@ struct VolumeWriter {
         std::string& v = volumes.back();
         if (auto mark = l.rfind(kHeadingMark); mark != std::string::npos) lastMark = std::int64_t(v.size() + mark);
         v += l;
-        v += "\r\n";
+        v += kLineEnd;
         return page;
     }
 };
 
 struct PlacedTopic {
-    char letter;
+    std::uint8_t letter;
     std::uint32_t offset;
     int page;
 };
 
 std::vector<PlacedTopic> PlaceTopics(const Source& src, const LayoutOptions& opt, VolumeWriter& out) {
-    const int width = WidthsFor(opt.columns).text;
+    const int width = viewer::BandFor(opt.columns).TextWidth();
     // The title opens the first volume; the empty line before the first topic follows it.
     for (const auto& l : CentredParagraph(src.title, src.titleLine, width)) out.Line(l);
     if (out.volumes[0].size() + 1 > opt.volumeSize)
@@ -127,26 +129,28 @@ std::vector<PlacedTopic> PlaceTopics(const Source& src, const LayoutOptions& opt
     std::vector<PlacedTopic> placed;
     for (const SourceItem& t : src.items) {
         if (t.group) continue;
-        if (placed.size() == kMaxTopics)
+        if (placed.size() == viewer::kMaxTopics)
             Refuse(t.line, "more topics than the contents can hold: the lookup table takes " +
-                               std::to_string(kMaxTopics));
+                               std::to_string(viewer::kMaxTopics));
         std::vector<std::string> lines = TopicLines(t, width);
         const std::size_t bytes = ByteCount(lines);
         if (bytes + 1 > opt.volumeSize)
             Refuse(t.line, "the topic takes " + std::to_string(bytes + 1) + " bytes, more than a volume of " +
                                std::to_string(opt.volumeSize) + " holds");
         // An empty line parts it from the topic before; a heading mark closer than
-        // kHeadingLead would be found in place of this heading, so it is pushed away
+        // kMarkClearance would be found in place of this heading, so it is pushed away
         // with lines of blanks.
         std::size_t pads = 0;
-        std::size_t at = out.volumes.back().size() + kLineEnd;
-        while (out.lastMark >= 0 && at - std::size_t(out.lastMark) <= kHeadingLead) {
-            at += std::size_t(width) + kLineEnd;
+        std::size_t at = out.volumes.back().size() + kLineEnd.size();
+        while (out.lastMark >= 0 && at - std::size_t(out.lastMark) <= kMarkClearance) {
+            at += std::size_t(width) + kLineEnd.size();
             ++pads;
         }
         if (at + bytes + 1 > opt.volumeSize) {
-            if (out.volumes.size() == kMaxVolumes)
-                Refuse(t.line, "the document needs more than 26 volumes: the volume letter would pass Z");
+            if (out.volumes.size() == viewer::kMaxVolumes)
+                Refuse(t.line, "the document needs more than " + std::to_string(viewer::kMaxVolumes) +
+                                   " volumes: the volume letter would pass " +
+                                   char(viewer::VolumeLetter(viewer::kMaxVolumes - 1)));
             out.volumes.emplace_back();
             out.lastMark = -1;
         } else {
@@ -154,7 +158,7 @@ std::vector<PlacedTopic> PlaceTopics(const Source& src, const LayoutOptions& opt
             for (std::size_t i = 0; i < pads; ++i) out.Line(std::string(std::size_t(width), ' '));
         }
         const auto offset = std::uint32_t(out.volumes.back().size());
-        PlacedTopic p{char('A' + out.volumes.size() - 1), offset, out.Line(lines[0])};
+        PlacedTopic p{viewer::VolumeLetter(out.volumes.size() - 1), offset, out.Line(lines[0])};
         for (std::size_t i = 1; i < lines.size(); ++i) out.Line(lines[i]);
         placed.push_back(p);
     }
@@ -167,7 +171,7 @@ std::vector<std::string> EntryLines(const SourceItem& t, int page, int width) {
     const std::string num = std::to_string(page);
     const auto w = std::size_t(width);
     auto leader = [&](const std::string& text) {
-        return text + " " + std::string(w - text.size() - 2 - num.size(), '.') + " " + num;
+        return text + " " + std::string(w - text.size() - 2 - num.size(), viewer::kEntryDots[0]) + " " + num;
     };
     if (t.heading.size() + kLeaderRoom + num.size() <= w) return {leader(t.heading)};
     std::vector<Word> words;
@@ -203,39 +207,33 @@ std::string ContentsText(const Source& src, const std::vector<PlacedTopic>& plac
             add = EntryLines(item, placed[topic++].page, width);
         }
         bytes += ByteCount(add);
-        if (bytes + 1 >= kContentsLimit)
+        if (bytes + 1 >= viewer::kContentsMax)
             Refuse(item.line, "more topics than the contents can hold: it would pass " +
-                                  std::to_string(kContentsLimit - 1) + " bytes");
+                                  std::to_string(viewer::kContentsMax - 1) + " bytes");
         lines.insert(lines.end(), add.begin(), add.end());
     }
     std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
+    for (const auto& l : lines) text += l + std::string(kLineEnd);
     return text;
-}
-
-std::string LookupEntryBytes(const PlacedTopic& p) {
-    std::string e(4, '\0');  // reserved
-    e += p.letter;
-    e += char(p.offset >> 16 & 0xFF);
-    e += char(p.offset & 0xFF);
-    e += char(p.offset >> 8 & 0xFF);
-    return e;
 }
 
 }  // namespace
 
-Widths WidthsFor(int columns) { return columns == 40 ? Widths{39, 38} : Widths{40, 39}; }
-
-std::size_t MaxSourceBytes(std::size_t volumeSize) { return kMaxVolumes * volumeSize * kMostBytesPerCharacter; }
+std::size_t MaxSourceBytes(std::size_t volumeSize) {
+    return viewer::kMaxVolumes * volumeSize * kMostBytesPerCharacter;
+}
 
 DocumentFiles Assemble(const Source& src, const LayoutOptions& opt) {
-    if (opt.volumeSize < 2 || opt.volumeSize > kMaxVolumeSize || opt.pageLines < 0)
+    if (opt.volumeSize < 2 || opt.volumeSize > viewer::kMaxVolumeSize || opt.pageLines < 0)
         throw std::invalid_argument("volume size or page length out of range");
     VolumeWriter out{opt.pageLines};
     std::vector<PlacedTopic> placed = PlaceTopics(src, opt, out);
     DocumentFiles files;
-    files.contents = ContentsText(src, placed, WidthsFor(opt.columns).contents) + kEndOfFile;
-    for (const auto& p : placed) files.lookup += LookupEntryBytes(p);
+    files.contents = ContentsText(src, placed, viewer::BandFor(opt.columns).ContentsWidth()) + kEndOfFile;
+    for (const auto& p : placed) {
+        const auto entry = viewer::LookupEntryBytes({p.letter, p.offset});
+        files.lookup.append(entry.begin(), entry.end());
+    }
     for (auto& v : out.volumes) files.volumes.push_back(std::move(v) + kEndOfFile);
     return files;
 }

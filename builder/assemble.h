@@ -16,23 +16,9 @@ struct LayoutOptions {
     int pageLines = 60;                  // printed lines a page, for the page numbers; 0: form feeds only
 };
 
-// Bounds the viewer's files set.
-using viewer::kMaxTopics;
-using viewer::kMaxVolumes;
-using viewer::kMaxVolumeSize;
-inline constexpr std::size_t kContentsLimit = viewer::kContentsMax;  // a contents file must stay below this
-// No other heading mark may stand this close before a heading: the text view looks for
-// the "~" from 48 bytes before a topic's offset, printing from 48 bytes before the byte
-// ahead of it.
-inline constexpr std::size_t kHeadingLead = 49;
-inline constexpr char kEndOfFile = '\x1a';
-
-// Widths of the text and contents lines for a screen width.
-struct Widths {
-    int text;
-    int contents;
-};
-Widths WidthsFor(int columns);
+// No other heading mark may stand this close before a heading: printing looks for a
+// topic's "~" from kHeadingLead bytes before the byte ahead of its offset.
+inline constexpr std::size_t kMarkClearance = viewer::kHeadingLead + 1;
 
 // The files' bytes, each as written to disk.
 struct DocumentFiles {

@@ -45,7 +45,7 @@ std::optional<std::size_t> ParseSize(const std::string& s) {
         if (unit != 'k' && unit != 'm') return std::nullopt;
         n *= unit == 'k' ? 1024 : 1024 * 1024;
     }
-    if (n < 2 || n > builder::kMaxVolumeSize) return std::nullopt;
+    if (n < 2 || n > viewer::kMaxVolumeSize) return std::nullopt;
     return n;
 }
 
@@ -132,7 +132,7 @@ int Build(const Args& a) {
             return 1;
         case ReadResult::TooLarge:
             std::cerr << kProgram << ": " << SourceName(a.source) << ": more than " << most
-                      << " bytes, the most that " << builder::kMaxVolumes << " volumes of " << a.layout.volumeSize
+                      << " bytes, the most that " << viewer::kMaxVolumes << " volumes of " << a.layout.volumeSize
                       << " bytes can be made from\n";
             return 1;
         case ReadResult::Read: break;

@@ -7,17 +7,20 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "viewer/document_format.h"
 
 namespace builder {
 namespace {
 
-constexpr char kHeadingMark = '~';
-constexpr char kFormFeed = '\f';
+using viewer::kFormFeed;
+using viewer::kHeadingMark;
 constexpr int kTabStop = 8;
 
-// Control bytes the viewer draws as glyphs; the others act (line ends, page
-// breaks, the end-of-file mark, the printer's bell and escape) and may not be written.
-constexpr std::array<std::uint8_t, 8> kActingControls = {7, 8, 9, 10, 12, 13, 26, 27};
+// Control bytes the viewer draws as glyphs; the others act (line ends, page breaks,
+// the end-of-file mark, and the printer's bell, backspace, tab and escape) and may not
+// be written.
+constexpr std::array<std::uint8_t, 8> kActingControls = {
+    7, 8, 9, viewer::kLf, viewer::kFormFeed, viewer::kCr, viewer::kEndOfFile, 27};
 
 const std::map<char32_t, std::uint8_t>& GlyphBytes() {
     static const std::map<char32_t, std::uint8_t> table = [] {
@@ -108,7 +111,7 @@ void CheckHeading(const std::string& text, std::size_t line, const char* what) {
     if (text.empty()) Refuse(line, std::string(what) + " without heading text");
     if (text.find(kHeadingMark) != std::string::npos)
         Refuse(line, std::string(what) + " holds \"~\", the heading mark the document adds itself: " + Quoted(text));
-    if (text.find("..") != std::string::npos)
+    if (text.find(viewer::kEntryDots) != std::string::npos)
         Refuse(line, std::string(what) + " holds \"..\", which ends an entry in the contents: " + Quoted(text));
 }
 

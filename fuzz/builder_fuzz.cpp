@@ -46,10 +46,10 @@ void CheckLines(std::string_view text, int width, bool contents) {
 void CheckDocument(const builder::Source& src, const builder::DocumentFiles& files, const builder::LayoutOptions& opt) {
     std::size_t topics = 0;
     for (const auto& item : src.items) topics += !item.group;
-    const auto widths = builder::WidthsFor(opt.columns);
+    const viewer::LineBand& band = viewer::BandFor(opt.columns);
 
-    Check(files.contents.size() < builder::kContentsLimit && files.contents.back() == builder::kEndOfFile);
-    CheckLines(std::string_view(files.contents).substr(0, files.contents.size() - 1), widths.contents, true);
+    Check(files.contents.size() < viewer::kContentsMax && files.contents.back() == viewer::kEndOfFile);
+    CheckLines(std::string_view(files.contents).substr(0, files.contents.size() - 1), band.ContentsWidth(), true);
     // The viewer's own topic list finds exactly one entry per topic.
     std::string contents = files.contents.substr(0, files.contents.size() - 1);
     std::size_t entries = 0;
@@ -59,8 +59,8 @@ void CheckDocument(const builder::Source& src, const builder::DocumentFiles& fil
 
     Check(files.volumes.size() >= 1 && files.volumes.size() <= 26);
     for (const auto& v : files.volumes) {
-        Check(v.size() <= opt.volumeSize && v.back() == builder::kEndOfFile);
-        CheckLines(std::string_view(v).substr(0, v.size() - 1), widths.text, false);
+        Check(v.size() <= opt.volumeSize && v.back() == viewer::kEndOfFile);
+        CheckLines(std::string_view(v).substr(0, v.size() - 1), band.TextWidth(), false);
     }
     // Each lookup entry names a heading line, with no other heading mark where the
     // viewer starts looking for it.
@@ -74,7 +74,7 @@ void CheckDocument(const builder::Source& src, const builder::DocumentFiles& fil
         const std::string& v = files.volumes[std::size_t(e.letter - 'A')];
         Check(v.compare(e.offset, item.heading.size() + 1, item.heading + "~") == 0);
         Check(e.offset == 0 || v[e.offset - 1] == '\n');
-        std::size_t from = e.offset < builder::kHeadingLead ? 0 : e.offset - builder::kHeadingLead;
+        std::size_t from = e.offset < builder::kMarkClearance ? 0 : e.offset - builder::kMarkClearance;
         Check(v.find('~', from) == e.offset + item.heading.size());
     }
 }

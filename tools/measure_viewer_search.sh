@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 pagelamp_bin=$("$here/bench_shipped.sh" "$build-shipped" "$work/installed")
-python3 "$here/bench_volume.py" "$work" --needle "a needle in the haystack"
+python3 "$here/bench_volume.py" "$work/installed/usr/bin/pagelamp-build" "$work" --needle "a needle in the haystack"
 echo "search: $(stat -c %s "$work/BIG.DCA") bytes of varied lines, the text 10 lines before the end;" \
   "the literal text 'NEEDLE IN THE', case ignored, in both; $rounds round(s) alternating;" \
   "$(python3 -c "import sys; sys.path.insert(0, '$here'); import pty_pager; print(pty_pager.describe_environment())")"

@@ -4,7 +4,8 @@
 # environment: PgDn from the first line to the end then PgUp a number of times, and in
 # a second start Down a number of times then Up as many. Prints the figures of each
 # start, then a table of the medians side by side with their ratio. The volume is
-# generated, never kept; pagelamp is the one its Debian package installs.
+# generated, never kept, and built by the package's pagelamp-build; pagelamp is the one
+# its Debian package installs.
 # Usage: tools/measure_viewer_vs_less.sh BUILD_DIR [ROUNDS (3)] [PRESSES (2000)]
 # Rounds alternate the two programs, so that other load on the machine falls on both.
 set -euo pipefail
@@ -16,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 pagelamp_bin=$("$here/bench_shipped.sh" "$build-shipped" "$work/installed")
-python3 "$here/bench_volume.py" "$work"
+python3 "$here/bench_volume.py" "$work/installed/usr/bin/pagelamp-build" "$work"
 volume=$(stat -c %s "$work/BIG.DCA")
 linkage=$(file -L "$pagelamp_bin" | grep -o 'dynamically linked\|statically linked')
 # Pagelamp shows 23 text rows (a title row and the legend row beside them), less 24

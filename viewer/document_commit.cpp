@@ -8,7 +8,6 @@
 #include <charconv>
 
 #include "platform/dos_file.h"
-#include "viewer/document_format.h"
 
 namespace viewer {
 namespace {
@@ -52,10 +51,8 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
 
 }  // namespace
 
-std::string VolumeExt(std::size_t index) { return std::string("DC") + char('A' + index); }
-
 bool IsDocumentName(std::string_view name) {
-    if (name.empty() || name.size() > 8) return false;
+    if (name.empty() || name.size() > kNameMax) return false;
     for (char c : name) {
         bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;

@@ -12,14 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/document_format.h"
+
 namespace viewer {
 
-// "CON", "LUT", and the volumes "DCA" ... "DCZ".
-inline constexpr std::string_view kContentsExt = "CON";
-inline constexpr std::string_view kLookupExt = "LUT";
 inline constexpr std::string_view kJournalExt = "JNL";
 inline constexpr std::string_view kTempSuffix = ".new";
-std::string VolumeExt(std::size_t index);
 
 // 1 to 8 letters, digits, "_" or "-": a name the viewer's name field holds as it is.
 bool IsDocumentName(std::string_view name);

@@ -12,9 +12,7 @@
 namespace viewer {
 namespace {
 
-constexpr std::size_t kNameField = 8;
 constexpr std::int64_t kBackStep = 8192;
-constexpr std::uint8_t kLf = 10;
 
 // Where the disk prompt stands, by screen width.
 struct DiskPrompt {
@@ -92,7 +90,7 @@ int OpenLateVolume(const Viewer& v, std::size_t index, platform::DosFile& f) {
 }
 
 const platform::DosFile* OpenVolume(const Viewer& v) {
-    const auto index = std::size_t(v.volume.openLetter - 'A');
+    const std::size_t index = VolumeIndex(v.volume.openLetter);
     return index < kMaxVolumes ? &v.volume.files[index] : nullptr;
 }
 
@@ -117,7 +115,7 @@ DocumentName ParseDocumentName(std::string_view typed) {
         result.dir = ".";
     }
     auto stop = typed.find_first_of(".\r");
-    typed = typed.substr(0, std::min(stop, kNameField));
+    typed = typed.substr(0, std::min(stop, kNameMax));
     result.name = std::string(typed);
     return result;
 }
@@ -125,25 +123,21 @@ DocumentName ParseDocumentName(std::string_view typed) {
 DocumentName FindDocument(std::string_view typed) {
     DocumentName result = ParseDocumentName(typed);
     if (result.name.empty() || typed.find('/') != std::string_view::npos) return result;
-    std::string dir = platform::FindDataDirectory(result.name + ".CON");
+    std::string dir = platform::FindDataDirectory(result.name + "." + std::string(kContentsExt));
     if (!dir.empty()) result.dir = dir;
     return result;
 }
 
 std::string NameField(const Document& doc, std::string_view ext) {
-    std::string field = doc.name.substr(0, kNameField);
-    field.resize(kNameField, ' ');
+    std::string field = doc.name.substr(0, kNameMax);
+    field.resize(kNameMax, ' ');
     return field + std::string(ext);
 }
 
 std::vector<LookupEntry> ParseLookupTable(std::span<const std::uint8_t> bytes) {
     std::vector<LookupEntry> entries;
-    for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-        LookupEntry e;
-        e.letter = bytes[i + 4];
-        e.offset = std::uint32_t(bytes[i + 5]) << 16 | std::uint32_t(bytes[i + 7]) << 8 | bytes[i + 6];
-        entries.push_back(e);
-    }
+    for (std::size_t i = 0; i + kLookupEntryBytes <= bytes.size(); i += kLookupEntryBytes)
+        entries.push_back(ReadLookupEntry(bytes.subspan(i, kLookupEntryBytes)));
     return entries;
 }
 
@@ -170,7 +164,7 @@ LoadResult LoadDocument(Viewer& v, const DocumentName& name) {
     platform::DosClose(files.lookup);
     v.volume.contents = files.contents;
     v.volume.files = files.volumes;
-    v.volume.openLetter = 'A';
+    v.volume.openLetter = kFirstVolume;
     v.window.start = 0;
     v.window.length = 0;
     v.window.holdsEnd = false;
@@ -195,9 +189,9 @@ VolumeResult EnsureVolume(Viewer& v, std::uint8_t letter) {
         platform::KeyText key = ReadKey(v, BreakCheck::Off);
         if (key != platform::KeyText(1, '\r')) return VolumeResult::Abandoned;
         // Letters outside A-Z name no volume: refused like a missing diskette.
-        if (letter < 'A' || letter > 'Z') continue;
+        if (!IsVolumeLetter(letter)) continue;
         // A failed swap leaves the open volume open and named.
-        const auto index = std::size_t(letter - 'A');
+        const std::size_t index = VolumeIndex(letter);
         platform::DosFile& next = v.volume.files[index];
         if (next.fd < 0 && OpenLateVolume(v, index, next) != platform::kDosOk) continue;
         v.volume.openLetter = letter;

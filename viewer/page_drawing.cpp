@@ -8,7 +8,7 @@
 namespace viewer {
 namespace {
 
-constexpr std::uint8_t kLf = 10, kFormFeed = 12, kCr = 13, kHeadingMark = '~', kBar = 22;
+constexpr std::uint8_t kBar = 22;
 
 // The drawing cursor of one DrawPage run.
 struct Pen {

@@ -13,9 +13,6 @@
 namespace viewer {
 namespace {
 
-constexpr std::uint8_t kLf = 10, kFormFeed = 12, kHeadingMark = '~';
-constexpr std::uint32_t kVolumeEnd = 0xFFFFFF;
-constexpr std::int64_t kHeadingLead = 48;  // a range's first block is read from this far back
 const std::string kMargin(20, ' ');
 
 const platform::KeyText kEscKey(1, 27), kEnterKey(1, '\r');
@@ -109,7 +106,8 @@ RunEnd SendRange(Viewer& v, PrintRun& run) {
         if (EnsureVolume(v, run.at.letter) == VolumeResult::Abandoned) return RunEnd::Abandoned;
 
         const bool rangeStart = run.firstBlock && !run.all;
-        const std::int64_t readAt = rangeStart ? std::max<std::int64_t>(0, run.at.offset - kHeadingLead) : run.at.offset;
+        const std::int64_t lead = rangeStart ? std::int64_t(kHeadingLead) : 0;
+        const std::int64_t readAt = std::max<std::int64_t>(0, std::int64_t(run.at.offset) - lead);
         const std::size_t got = ReadBlock(v, readAt, block);
         run.volumeEnded = got < kWindowSize;
         // The volume's end-of-file mark is never printed.
@@ -184,13 +182,13 @@ void MarkEnd(Viewer& v) {
     if (entry + 1 < lookup.size())
         v.marks.end = Before(lookup[entry + 1]);
     else
-        v.marks.end = {lookup.at(entry).letter, kVolumeEnd};
+        v.marks.end = {lookup.at(entry).letter, kLastOffset};
     if (IsSet(v.marks.start)) Print(v, false);
 }
 
 void PrintDocument(Viewer& v) {
-    v.marks.start = {'A', 0};
-    v.marks.end = {v.doc.lookup.back().letter, kVolumeEnd};
+    v.marks.start = {kFirstVolume, 0};
+    v.marks.end = {v.doc.lookup.back().letter, kLastOffset};
     Print(v, true);
 }
 

@@ -13,7 +13,7 @@
 namespace viewer {
 namespace {
 
-constexpr std::uint8_t kLf = 10, kCr = 13, kEsc = 27, kEnter = 13, kBackspace = 8, kHeadingMark = '~';
+constexpr std::uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
 // The field and the miss message cover exactly the legend.
 constexpr std::size_t kRowWidth = kLegendText.size();
 // A volume may be far larger than a page: the search looks at the keyboard every so
@@ -34,9 +34,9 @@ void WriteBottomRow(Viewer& v, std::string text) {
 
 // The last volume of the document: the highest letter the lookup table names.
 std::uint8_t LastVolumeLetter(const Viewer& v) {
-    std::uint8_t last = 'A';
+    std::uint8_t last = kFirstVolume;
     for (const LookupEntry& e : v.doc.lookup)
-        if (e.letter <= 'Z') last = std::max(last, e.letter);
+        if (IsVolumeLetter(e.letter)) last = std::max(last, e.letter);
     return last;
 }
 

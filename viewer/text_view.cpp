@@ -1,5 +1,6 @@
 #include "viewer/text_view.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -15,8 +16,6 @@
 namespace viewer {
 namespace {
 
-constexpr std::uint8_t kLf = 10, kCr = 13, kHeadingMark = '~';
-constexpr std::int64_t kHeadingLead = 48;  // the heading is looked for from this far before the offset
 constexpr std::int64_t kRefillMargin = 2000;
 constexpr int kScreenLines = 23;
 constexpr char kFind = '/', kCtrlF = 6, kFindAgain = 'n';
@@ -126,7 +125,7 @@ void MoveText(Viewer& v, char digit) {
 bool BeginTopic(Viewer& v, std::size_t entry) {
     const LookupEntry& e = v.doc.lookup.at(entry);
     if (EnsureVolume(v, e.letter) == VolumeResult::Abandoned) return false;
-    LoadWindow(v, e.offset >= kHeadingLead ? e.offset - kHeadingLead : 0);
+    LoadWindow(v, std::max<std::int64_t>(0, std::int64_t(e.offset) - std::int64_t(kHeadingLead)));
     v.endReached = EndState::No;
     v.text.topLine = LineStart(v, ScanForward(v, 0, kHeadingMark));
     DrawText(v);

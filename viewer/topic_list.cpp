@@ -17,7 +17,6 @@
 namespace viewer {
 namespace {
 
-constexpr std::uint8_t kCr = 13;
 constexpr int kPageSteps = 10;
 
 std::span<const std::uint8_t> Contents(const Viewer& v) { return v.doc.contents; }
@@ -32,7 +31,7 @@ std::size_t NextLine(std::span<const std::uint8_t> text, std::size_t pos) {
 std::optional<std::size_t> BackToDots(std::span<const std::uint8_t> text, std::size_t from) {
     if (text.empty()) return std::nullopt;
     for (std::size_t i = std::min(from, text.size() - 1); i > 0; --i)
-        if (text[i] == '.' && text[i - 1] == '.') return i - 1;
+        if (text[i - 1] == kEntryDots[0] && text[i] == kEntryDots[1]) return i - 1;
     return std::nullopt;
 }
 
@@ -126,7 +125,7 @@ std::optional<TopicSpan> FindTopic(std::span<const std::uint8_t> text, std::size
                 pos = next;
                 break;
             }
-            if (text[pos] == '.' && pos + 1 < n && text[pos + 1] == '.') {
+            if (text[pos] == kEntryDots[0] && pos + 1 < n && text[pos + 1] == kEntryDots[1]) {
                 std::size_t end = pos;
                 while (end < n && text[end] != kCr) ++end;
                 return TopicSpan{start, end};

@@ -25,8 +25,11 @@ struct Layout {
     int blankCol;       // where row 24 is blanked
 };
 
-inline constexpr Layout kLayout80{80, 21, 22, 60, 21, 59, 21, 21};
-inline constexpr Layout kLayout40{40, 2, 3, 40, 2, 40, 2, 1};
+// The bands of text and contents lines are the document's.
+inline constexpr Layout kLayout80{kBand80.columns, kBand80.textFirstCol, kBand80.listFirstCol, kBand80.lastCol,
+                                  21, 59, 21, 21};
+inline constexpr Layout kLayout40{kBand40.columns, kBand40.textFirstCol, kBand40.listFirstCol, kBand40.lastCol,
+                                  2, 40, 2, 1};
 
 inline constexpr int kTextRows = 23;
 inline constexpr int kListRows = 20;
@@ -59,12 +62,6 @@ struct DocumentPosition {
     friend constexpr auto operator<=>(const DocumentPosition&, const DocumentPosition&) = default;
 };
 
-// One 8-byte lookup table record, as far as the viewer reads it.
-struct LookupEntry {
-    std::uint8_t letter = 0;
-    std::uint32_t offset = 0;  // 24 bits
-};
-
 inline constexpr std::size_t kWindowSize = 10240;
 
 struct Document {
@@ -77,7 +74,7 @@ struct Document {
 // The document's volumes by letter, opened together with its contents at the start:
 // a document rebuilt meanwhile cannot mix into the one being read.
 struct Volume {
-    std::uint8_t openLetter = 'A';
+    std::uint8_t openLetter = kFirstVolume;
     std::array<platform::DosFile, kMaxVolumes> files{};
     platform::DosFile contents;  // kept to tell whether its name still names this document
 };

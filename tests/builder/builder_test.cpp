@@ -89,7 +89,7 @@ std::string EntryText(const viewer::Viewer& v) {
 // than `width` (text after ".." in the contents and the "~" take no column).
 void ExpectLinesFit(const std::string& file, int width, bool contents, const std::string& what) {
     ASSERT_FALSE(file.empty()) << what;
-    EXPECT_EQ(file.back(), builder::kEndOfFile) << what;
+    EXPECT_EQ(file.back(), viewer::kEndOfFile) << what;
     std::string_view text(file.data(), file.size() - 1);
     std::size_t lineNo = 0;
     while (!text.empty()) {
@@ -109,10 +109,10 @@ void ExpectLinesFit(const std::string& file, int width, bool contents, const std
 // is the k-th heading, and opening it shows that heading as the first row.
 void ExpectRoundTrip(const fs::path& base, const std::vector<std::string>& headings, int columns) {
     SCOPED_TRACE(base.string() + " in " + std::to_string(columns) + " columns");
-    const auto widths = builder::WidthsFor(columns);
-    ExpectLinesFit(ReadFile(base.string() + ".CON"), widths.contents, true, "contents");
+    const viewer::LineBand& band = viewer::BandFor(columns);
+    ExpectLinesFit(ReadFile(base.string() + ".CON"), band.ContentsWidth(), true, "contents");
     for (char letter = 'A'; fs::exists(base.string() + ".DC" + letter); ++letter)
-        ExpectLinesFit(ReadFile(base.string() + ".DC" + letter), widths.text, false, std::string("volume ") + letter);
+        ExpectLinesFit(ReadFile(base.string() + ".DC" + letter), band.TextWidth(), false, std::string("volume ") + letter);
 
     std::string script;
     for (std::size_t i = 0; i < headings.size(); ++i) script += "key Enter\n";  // disk prompts
@@ -205,7 +205,7 @@ TEST(Builder, TheLookupTableHoldsEachHeadingsVolumeAndOffset) {
         EXPECT_EQ(vol.substr(entries[k].offset, headings[k].size() + 1), headings[k] + "~");
         EXPECT_TRUE(entries[k].offset == 0 || vol[entries[k].offset - 1] == '\n');
         // No other heading mark where the text view or printing starts looking for this one.
-        std::size_t from = entries[k].offset < 49 ? 0 : entries[k].offset - 49;
+        std::size_t from = entries[k].offset < builder::kMarkClearance ? 0 : entries[k].offset - builder::kMarkClearance;
         EXPECT_EQ(vol.find('~', from), entries[k].offset + headings[k].size()) << headings[k];
         EXPECT_EQ(b.files.lookup.substr(k * 8, 4), std::string(4, '\0'));
     }
@@ -291,7 +291,7 @@ TEST(Builder, ADocumentWithAUrlShowsItWholeOverItsLines) {
         builder::LayoutOptions opt;
         opt.columns = columns;
         const auto files = builder::Assemble(builder::ParseSource(source), opt);
-        const auto width = std::size_t(builder::WidthsFor(columns).text);
+        const auto width = std::size_t(viewer::BandFor(columns).TextWidth());
         std::string joined;  // the text without its line ends, which the URL must survive
         const std::string& v = files.volumes[0];
         for (std::size_t at = 0, end = 0; (end = v.find("\r\n", at)) != std::string::npos; at = end + 2) {
@@ -416,8 +416,8 @@ TEST(Builder, ContentsThatWouldPassTheirSizeAreRefusedAtTheFirstItemTooMany) {
     std::size_t keep = refusedAt - 1;
     if (lines[keep - 1].rfind("## ", 0) == 0) --keep;  // a group heading needs a topic after it
     auto files = builder::Assemble(builder::ParseSource(joined(keep)), {});
-    EXPECT_LT(files.contents.size(), builder::kContentsLimit);
-    EXPECT_GT(files.contents.size(), builder::kContentsLimit - 120);
+    EXPECT_LT(files.contents.size(), viewer::kContentsMax);
+    EXPECT_GT(files.contents.size(), viewer::kContentsMax - 120);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST(DocumentName, TakesTheDirectoryAndAnEightCharacterNameField) {
 }
 
 TEST(LookupTable, EntriesAreEightBytesAndAPartialOneIsIgnored) {
+    // Four reserved bytes, the volume letter, the offset's high, low and middle byte.
+    EXPECT_EQ(LookupBytes('B', 0x123456), std::string("\0\0\0\0B\x12\x56\x34", 8));
     std::string bytes = LookupBytes('A', 0) + LookupBytes('B', 0x123456) + "\x01\x02\x03\x04\x05";
     auto table = ParseLookupTable({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     ASSERT_EQ(table.size(), 2u);

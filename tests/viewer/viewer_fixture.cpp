@@ -30,22 +30,18 @@ void TempDir::Write(const std::string& name, std::string_view bytes) const {
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : lines) out += l + "\r\n";
+    for (const auto& l : lines) out += l + std::string(viewer::kLineEnd);
     return out;
 }
 
 std::string LookupBytes(char letter, std::uint32_t offset) {
-    std::string e(4, '\0');
-    e += letter;
-    e += char((offset >> 16) & 0xFF);
-    e += char(offset & 0xFF);
-    e += char((offset >> 8) & 0xFF);
-    return e;
+    const auto e = viewer::LookupEntryBytes({std::uint8_t(letter), offset});
+    return {e.begin(), e.end()};
 }
 
 void VolumeBuilder::Topic(const std::string& heading, const std::vector<std::string>& body) {
     offsets.push_back(std::uint32_t(text.size()));
-    text += heading + "~\r\n" + Lines(body);
+    text += Lines({heading + viewer::kHeadingMark}) + Lines(body);
 }
 
 Rig::Rig(std::string_view script, int columns, bool mono) {

@@ -38,7 +38,7 @@ struct VolumeBuilder {
     std::vector<std::uint32_t> offsets;
     void Topic(const std::string& heading, const std::vector<std::string>& body);
     // The volume file: the text and its end-of-file mark.
-    std::string File() const { return text + '\x1a'; }
+    std::string File() const { return text + viewer::kEndOfFile; }
 };
 
 // A viewer record over a headless host with the given script, not yet loaded.
