@@ -764,11 +764,8 @@ def make_fixtures(build, into):
     (game / "NOTES.TXT").write_bytes(b"Shopping: bread, tea, a new quill.\r\n" * 20)
     (game / "EMPTY.DAT").write_bytes(b"")
     for name in sorted(os.listdir(data)):
-        if name.upper().startswith("QUILL.") or name.upper().startswith("QUILL40."):
+        if name.upper().split(".")[0] in ("QUILL", "QUILL40", "SAMPLE"):
             shutil.copyfile(data / name, viewer / name)
-    for name in sorted(os.listdir(ROOT / "data")):
-        if name.startswith("SAMPLE."):
-            shutil.copyfile(ROOT / "data" / name, viewer / name)
     for d in (game, viewer):
         for f in d.iterdir():
             f.chmod(0o644)

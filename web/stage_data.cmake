@@ -6,7 +6,9 @@ set(programs quillriddle quillriddle40 pagelamp)
 set(quillriddle_files ${BUILT}/QUOTES ${KEPT}/DEMO.DAT)
 set(quillriddle40_files ${BUILT}/QUOTES ${KEPT}/DEMO40.DAT)
 # A document is its contents, lookup and text volume files (NAME.CON, .LUT, .DCA, .DCB...).
+# The sample document is the tests' and ships nowhere.
 file(GLOB pagelamp_files ${BUILT}/*.CON ${BUILT}/*.LUT ${BUILT}/*.DC?)
+list(FILTER pagelamp_files EXCLUDE REGEX "/SAMPLE\\.[^/]*$")
 if(NOT pagelamp_files)
   message(FATAL_ERROR "no documents in ${BUILT}: build the manual first")
 endif()

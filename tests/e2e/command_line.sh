@@ -5,7 +5,6 @@
 # none. Nothing is written to standard output by a refusal.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
-here=$(cd "$(dirname "$0")/../.." && pwd)
 make_work command-line
 cd "$work"
 
@@ -133,7 +132,7 @@ Try 'quillriddle-puzzles add --help'." ] || fail "add --frob: status $status: $(
 
 # A value after '=' or as the next word: the same run. Per program: the words with
 # '=', the same with blanks, and the files each run writes (OUT stands for 1 or 2).
-cp "$here"/data/SAMPLE.* adir/
+cp "$build"/data/SAMPLE.* adir/
 printf 'A first paragraph.\n\nAnd a second one.\n' > t.txt
 printf '# Doc\n\n### First\nSome text.\n' > in.txt
 same_runs=(

@@ -4,11 +4,10 @@
 # has acs), ASCII elsewhere, and not one byte of theirs is 0x80 or above.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
-here=$(cd "$(dirname "$0")/../.." && pwd)
 make_work narrow-locale
 cd "$work"
 mkdir doc
-cp "$here"/data/SAMPLE.* doc/
+cp "$build"/data/SAMPLE.* doc/
 
 # The screen with its attributes: tmux marks cells of the line-drawing set by SO
 # (^N) and SI (^O) around them.

@@ -5,12 +5,11 @@
 # shell around it stops.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
-here=$(cd "$(dirname "$0")/../.." && pwd)
 pagelamp=$build/viewer/pagelamp
 make_work pagelamp-interrupt
-cp "$here"/data/SAMPLE.* "$work/"
+cp "$build"/data/SAMPLE.* "$work/"
 mkdir "$work/novolume"
-cp "$here"/data/SAMPLE.CON "$here"/data/SAMPLE.LUT "$work/novolume/"
+cp "$build"/data/SAMPLE.CON "$build"/data/SAMPLE.LUT "$work/novolume/"
 
 # How the program ended, as its parent sees it: "signal N" or "exit N". The
 # watcher shares the program's process group and stays out of the way of an

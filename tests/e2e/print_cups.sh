@@ -137,9 +137,8 @@ done
 # ---- Pagelamp: F6 prints the sample document through lp as one job. ----
 # The queue refuses at first: lp fails when the job is handed over, pagelamp asks, and
 # Enter after the queue accepts again hands the same job over.
-here=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$work/doc"
-cp "$here"/data/SAMPLE.* "$work/doc/"
+cp "$build"/data/SAMPLE.* "$work/doc/"
 rm -f "$paper"
 new_session 80 "cd '$work'; exec env CUPS_SERVER='$CUPS_SERVER' '$build/viewer/pagelamp' doc/SAMPLE"
 wait_until "the topic list" on_screen ">About this sample"

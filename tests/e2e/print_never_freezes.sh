@@ -8,7 +8,6 @@
 # typed with --play-dir, --printer-wait, and a headless print file appended to.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
-here=$(cd "$(dirname "$0")/../.." && pwd)
 game=$build/game/quillriddle
 viewer=$build/viewer/pagelamp
 require_tool python3
@@ -16,7 +15,7 @@ make_work print-freeze
 fail_details() { echo "--- exit status: $(cat "$work/status" 2>/dev/null)"; tm list-sessions 2>&1; }
 cd "$work"
 mkdir doc
-cp "$here"/data/SAMPLE.* doc/
+cp "$build"/data/SAMPLE.* doc/
 
 # A print command that never ends: it notes its pid and its words, and sleeps.
 cat > hang.sh <<'EOF'

@@ -5,9 +5,8 @@
 # SIGXFSZ are ignored instead: the program goes on and ends normally.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
-here=$(cd "$(dirname "$0")/../.." && pwd)
 make_work signals-e2e
-cp "$here"/data/SAMPLE.* "$work/"
+cp "$build"/data/SAMPLE.* "$work/"
 
 # program and arguments; the text its first screen shows; the key that ends it
 # (the game is signalled on its title screen, which shows the logo at once)

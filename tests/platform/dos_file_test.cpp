@@ -199,12 +199,12 @@ namespace {
 // from the build tree) in the source tree's data/; a directory is no data file.
 TEST(DataDirectory, CurrentDirectoryFirstThenTheSourceTree) {
     TempDir t;
-    const std::string shipped = platform::FindDataDirectory("sample.con");
+    const std::string shipped = platform::FindDataDirectory("demo.dat");
     ASSERT_FALSE(shipped.empty());
     EXPECT_NE(shipped, ".");
-    EXPECT_TRUE(fs::exists(fs::path(shipped) / "SAMPLE.CON"));
-    std::ofstream("SAMPLE.CON") << "x";
-    EXPECT_EQ(platform::FindDataDirectory("Sample.Con"), ".");
+    EXPECT_TRUE(fs::exists(fs::path(shipped) / "DEMO.DAT"));
+    std::ofstream("DEMO.DAT") << "x";
+    EXPECT_EQ(platform::FindDataDirectory("Demo.Dat"), ".");
     fs::create_directory("NOFILE.DAT");
     EXPECT_EQ(platform::FindDataDirectory("NOFILE.DAT"), "");
     EXPECT_EQ(platform::FindDataDirectory("qr-nothing-of-this-name"), "");

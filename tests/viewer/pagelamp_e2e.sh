@@ -5,7 +5,6 @@
 # and the 40-column layout; the terminal settings come back each time.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
-here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="$build/viewer/pagelamp"
 make_work viewer-e2e
 cd "$work"
@@ -23,7 +22,7 @@ finished() { check_end "$1" "pagelamp"; }  # expected exit status
 
 # The document in another directory, named in lower case with its extension.
 mkdir "$work/doc"
-cp "$here"/data/SAMPLE.* "$work/doc/"
+cp "$build"/data/SAMPLE.* "$work/doc/"
 
 start 80 doc/sample.con
 wait_row 5 "                    >About this sample"
