@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/files/shared_puzzle.h"
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 #include "game/compose/compose_mode.h"
 #include "game/frame.h"
 #include "platform/headless_host.h"

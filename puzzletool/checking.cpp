@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 #include "puzzletool/text_puzzles.h"
 
 namespace puzzles {

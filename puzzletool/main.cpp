@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 #include "platform/command_line.h"
 #include "puzzletool/checking.h"
 #include "puzzletool/difficulty.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 #include "game/files/puzzle_format.h"
 #include "game/files/shared_puzzle.h"
 

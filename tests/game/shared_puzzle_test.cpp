@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/files/shared_puzzle.h"
-#include "game/solve/solve_layout.h"
+#include "game/solve_layout.h"
 #include "game_harness.h"
 
 namespace {

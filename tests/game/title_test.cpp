@@ -10,7 +10,7 @@
 #include "files_fixture.h"
 #include "game/title/logo.h"
 #include "game/title/title.h"
-#include "game/title/title_layout.h"
+#include "game/title_layout.h"
 #include "game_harness.h"
 #include "platform/key_names.h"
 #include "tests/platform/forwarding_host.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <set>
 
-#include "game/compose/cipher_key.h"
+#include "game/cipher_key.h"
 #include "puzzletool/checking.h"
 #include "puzzletool/difficulty.h"
 #include "puzzletool/file_image.h"
