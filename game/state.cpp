@@ -8,4 +8,10 @@ Game::Game(platform::Host& host, const Edition& edition) : con(host), ed(edition
 
 Game::~Game() = default;
 
+const KeyCommand* FindCommand(std::span<const KeyCommand> table, int scan) {
+    for (const KeyCommand& command : table)
+        if (command.scan == scan) return &command;
+    return nullptr;
+}
+
 }  // namespace game

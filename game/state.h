@@ -2,6 +2,7 @@
 // that mode keeps. One Game holds them all for a run; a restart starts a new one.
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 
 #include "console/console.h"
@@ -91,6 +92,14 @@ enum class Next {
     Finished,      // the completion key wait
     Exit,
 };
+
+// A command key and the step it runs: each mode's command table lists these.
+struct KeyCommand {
+    int scan;
+    Next (*run)(Game&);
+};
+// The command of `scan` in `table`, or none.
+const KeyCommand* FindCommand(std::span<const KeyCommand> table, int scan);
 
 // The key the game acts on next, from its key source; `watch` runs while it waits.
 platform::KeyText WaitForKey(Game& g, ClockWatch watch = nullptr);

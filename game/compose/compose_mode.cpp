@@ -62,12 +62,7 @@ Next Solve(Game& g, bool hidden) {
     return Next::SolveBegin;
 }
 
-struct Command {
-    int scan;
-    Next (*run)(Game&);
-};
-
-constexpr std::array<Command, 9> kComposeCommands = {{
+constexpr std::array<KeyCommand, 9> kComposeCommands = {{
     {platform::kScanF2, ExitGame},
     {platform::kScanF3, [](Game& g) { return Encode(g, false); }},
     {platform::kScanAltF3, [](Game& g) { return Encode(g, true); }},
@@ -128,8 +123,7 @@ Next ComposeKey(Game& g) {
     }
     const int scan = platform::KeyCode(key);
     c.LastKeyCode = scan;
-    for (const auto& command : kComposeCommands)
-        if (command.scan == scan) return command.run(g);
+    if (const KeyCommand* command = FindCommand(kComposeCommands, scan)) return command->run(g);
     if (IsEditingKey(scan)) return EditKey(g, key);
     return Next::ComposeKey;
 }

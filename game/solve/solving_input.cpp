@@ -73,12 +73,7 @@ Next Move(Game& g, int lines, int columns) {
     return Next::SolveCheck;
 }
 
-struct ExtendedCommand {
-    int scan;
-    Next (*run)(Game&);
-};
-
-const std::array<ExtendedCommand, 15> kExtendedCommands = {{
+const std::array<KeyCommand, 15> kExtendedCommands = {{
     {platform::kScanF1, Hint},
     {platform::kScanF2, [](Game&) { return Next::Compose; }},
     {platform::kScanF3, [](Game& g) {
@@ -123,8 +118,7 @@ Next ExtendedKey(Game& g, int scan) {
     }
     if (scan == platform::kScanCtrlLeft || scan == platform::kScanShiftTab)
         return JumpToWord(g, PreviousWordStart(g.puzzle.board, g.puzzle.cursor));
-    for (const auto& command : kExtendedCommands)
-        if (command.scan == scan) return command.run(g);
+    if (const KeyCommand* command = FindCommand(kExtendedCommands, scan)) return command->run(g);
     return Next::SolveTop;
 }
 
