@@ -996,13 +996,18 @@ def cmd_run(a):
     return 0
 
 
+def absolute(path):
+    # Cases run in directories of their own: a build named from here must still be found.
+    return os.path.abspath(path)
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = p.add_subparsers(dest="command", required=True)
     jobs = os.cpu_count() or 2
 
     r = sub.add_parser("record", help="run every case and write the corpus of digests")
-    r.add_argument("build", help="the build directory whose programs are run")
+    r.add_argument("build", type=absolute, help="the build directory whose programs are run")
     r.add_argument("--count", type=int, default=DEFAULT_COUNT)
     r.add_argument("--seed", type=int, default=DEFAULT_SEED)
     r.add_argument("--corpus", type=Path, default=DEFAULT_CORPUS)
@@ -1010,14 +1015,14 @@ def main(argv=None):
     r.set_defaults(run=cmd_record)
 
     p_replay = sub.add_parser("replay", help="run the corpus's cases again and compare their digests")
-    p_replay.add_argument("build")
+    p_replay.add_argument("build", type=absolute)
     p_replay.add_argument("--corpus", type=Path, default=DEFAULT_CORPUS)
     p_replay.add_argument("--first", type=int, help="only the cases with an index below this")
     p_replay.add_argument("--index", type=int, action="append", help="only this case (repeatable)")
     p_replay.add_argument("-j", "--jobs", type=int, default=jobs)
     p_replay.add_argument("--show-outputs", action="store_true",
                           help="print the current build's outputs of each differing case")
-    p_replay.add_argument("--baseline-build", help="an older build: a unified diff of its outputs and the current ones")
+    p_replay.add_argument("--baseline-build", type=absolute, help="an older build: a unified diff of its outputs and the current ones")
     p_replay.add_argument("--show-limit", type=int, default=5, help="at most this many cases shown (default 5)")
     p_replay.set_defaults(run=cmd_replay)
 
@@ -1028,7 +1033,7 @@ def main(argv=None):
     s.set_defaults(run=cmd_show)
 
     o = sub.add_parser("run", help="run one case and print or keep its outputs")
-    o.add_argument("build")
+    o.add_argument("build", type=absolute)
     o.add_argument("index", type=int)
     o.add_argument("--corpus", type=Path, default=DEFAULT_CORPUS)
     o.add_argument("--out", type=Path, help="a directory for the outputs, the script and the files")
