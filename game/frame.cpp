@@ -8,7 +8,7 @@
 #include "game/files/shared_puzzle.h"
 #include "game/solve/solve.h"
 #include "game/title/title.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -67,15 +67,15 @@ struct Command {
 };
 
 constexpr std::array<Command, 9> kComposeCommands = {{
-    {platform::kScanF2, ExitGame},
-    {platform::kScanF3, [](Game& g) { return Encode(g, false); }},
-    {platform::kScanAltF3, [](Game& g) { return Encode(g, true); }},
-    {platform::kScanF4, OpenPuzzleFile},
-    {platform::kScanAltF4, [](Game& g) { return g.s.FileOpen ? ClearScores(g) : Next::ComposeKey; }},
-    {platform::kScanF5, [](Game& g) { return Solve(g, false); }},
-    {platform::kScanAltF5, [](Game& g) { return Solve(g, true); }},
-    {platform::kScanF7, [](Game&) { return Next::Compose; }},
-    {platform::kScanF8, [](Game& g) {
+    {console::kScanF2, ExitGame},
+    {console::kScanF3, [](Game& g) { return Encode(g, false); }},
+    {console::kScanAltF3, [](Game& g) { return Encode(g, true); }},
+    {console::kScanF4, OpenPuzzleFile},
+    {console::kScanAltF4, [](Game& g) { return g.s.FileOpen ? ClearScores(g) : Next::ComposeKey; }},
+    {console::kScanF5, [](Game& g) { return Solve(g, false); }},
+    {console::kScanAltF5, [](Game& g) { return Solve(g, true); }},
+    {console::kScanF7, [](Game&) { return Next::Compose; }},
+    {console::kScanF8, [](Game& g) {
          return g.s.FileOpen && g.s.RecordCount != 1 ? ReadNextPuzzle(g) : Next::ComposeKey;
      }},
 }};
@@ -101,10 +101,8 @@ void DrawReadLabel(Game& g, bool offered) {
 }
 
 void StartUp(Game& g) {
-    DisableBreakKey(g.con);
     SetTextMode(g.con, W);
     g.s = State{};
-    HideSoftKeyLine(g.con);
     MoveCursor(g.con, 1, 1);
     ShowCursor(g.con, false);
     const bool mono = IsMonochromeDisplay(g.con);
@@ -123,7 +121,7 @@ Next EnterComposeMode(Game& g) {
     DrawFrame(g);
     DrawComposeLegend(g);
     if (s.FileOpen) ShowFileLine(g);
-    if (s.ResumeAfterEdit && s.LastKeyCode != platform::kScanF7) {
+    if (s.ResumeAfterEdit && s.LastKeyCode != console::kScanF7) {
         SetColors(g.con, kMessageColor);
         for (int row : kMessageRows) {
             g.msg[row - 1] = std::string(W, ' ');
@@ -138,7 +136,7 @@ Next EnterComposeMode(Game& g) {
     return Next::ComposeKey;
 }
 
-platform::KeyText WaitForKey(Game& g) {
+console::KeyText WaitForKey(Game& g) {
     if (g.s.DemoMode)
         if (auto key = NextDemoKey(g); !key.empty()) return key;
     auto key = ReadRealKey(g.con);
@@ -160,12 +158,12 @@ Next ComposeKey(Game& g) {
         MoveCursor(g.con, s.CursorRow, s.CursorColumn);
         s.BottomLineMessage = false;
     }
-    if (!platform::IsExtended(key)) {
-        int code = platform::KeyCode(key);
+    if (!console::IsExtended(key)) {
+        int code = console::KeyCode(key);
         s.LastKeyCode = (code >= 'a' && code <= 'z') ? code - 32 : code;
         return EditKey(g, key);
     }
-    const int scan = platform::KeyCode(key);
+    const int scan = console::KeyCode(key);
     s.LastKeyCode = scan;
     for (const auto& command : kComposeCommands)
         if (command.scan == scan) return command.run(g);
@@ -182,7 +180,7 @@ Next ExitGame(Game& g) {
 
 Next RunStep(Game& g, Next next) { return kSteps.at(static_cast<std::size_t>(next))(g); }
 
-int RunGame(platform::Host& host, platform::KeyRecord* record, const SharedPuzzle* shared) {
+int RunGame(console::Host& host, console::KeyRecord* record, const SharedPuzzle* shared) {
     for (;;) {
         try {
             Game g(host);
@@ -190,7 +188,7 @@ int RunGame(platform::Host& host, platform::KeyRecord* record, const SharedPuzzl
             StartUp(g);
             Next next = shared ? StartSharedPuzzle(g, *shared) : Next::Title;
             while (next != Next::Exit) next = RunStep(g, next);
-            host.Present();
+            console::Present(g.con);
             return 0;
         } catch (const console::Restart&) {
             // Every state value is dropped with the Game record; start-up begins again.

@@ -14,13 +14,13 @@ inline constexpr int kBottomRow = 25;
 // The whole game, from start-up to EXIT; restarts begin here again. Keys taken
 // from the keyboard are appended to `record` when there is one. With `shared`,
 // the game starts in solve mode on that puzzle instead of the title.
-int RunGame(platform::Host& host, platform::KeyRecord* record = nullptr, const SharedPuzzle* shared = nullptr);
+int RunGame(console::Host& host, console::KeyRecord* record = nullptr, const SharedPuzzle* shared = nullptr);
 
 void StartUp(Game& g);
 Next EnterComposeMode(Game& g);
 Next ComposeKey(Game& g);
 // In demo mode the next demo key; otherwise the next key typed, waiting without spinning.
-platform::KeyText WaitForKey(Game& g);
+console::KeyText WaitForKey(Game& g);
 Next ExitGame(Game& g);
 // Runs the one step `next` names (not Exit) and returns the step after it: the game is
 // a loop over this, and scenario tests drive the same table.

@@ -65,7 +65,7 @@ struct State {
 };
 
 struct Game {
-    explicit Game(platform::Host& host) : con(host) {}
+    explicit Game(console::Host& host) : con(host) {}
     console::Console con;
     State s;
     MessageBuffer msg;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -108,17 +108,17 @@ Next OrdinaryKey(Game& g, int c) {
 Next ExtendedKey(Game& g, int scan) {
     auto& s = g.s;
     switch (scan) {
-        case platform::kScanHome: s.CursorRow = kFirstMessageRow; s.CursorColumn = 1; break;
-        case platform::kScanLeft: --s.CursorColumn; WrapCursor(g); break;
-        case platform::kScanRight: ++s.CursorColumn; WrapCursor(g); break;
-        case platform::kScanUp: s.CursorRow -= 3; WrapCursor(g); break;
-        case platform::kScanDown: s.CursorRow += 3; WrapCursor(g); break;
-        case platform::kScanIns: s.InsertMode = !s.InsertMode; break;
-        case platform::kScanDel: DeleteAtCursor(g); break;
-        case platform::kScanEnd: return GoTo(g, PreviousWordStart(g, kFirstMessageRow, 1));
-        case platform::kScanCtrlLeft:
-        case platform::kScanShiftTab: return GoTo(g, PreviousWordStart(g, s.CursorRow, s.CursorColumn));
-        case platform::kScanCtrlRight: return GoTo(g, NextWordStart(g, s.CursorRow, s.CursorColumn));
+        case console::kScanHome: s.CursorRow = kFirstMessageRow; s.CursorColumn = 1; break;
+        case console::kScanLeft: --s.CursorColumn; WrapCursor(g); break;
+        case console::kScanRight: ++s.CursorColumn; WrapCursor(g); break;
+        case console::kScanUp: s.CursorRow -= 3; WrapCursor(g); break;
+        case console::kScanDown: s.CursorRow += 3; WrapCursor(g); break;
+        case console::kScanIns: s.InsertMode = !s.InsertMode; break;
+        case console::kScanDel: DeleteAtCursor(g); break;
+        case console::kScanEnd: return GoTo(g, PreviousWordStart(g, kFirstMessageRow, 1));
+        case console::kScanCtrlLeft:
+        case console::kScanShiftTab: return GoTo(g, PreviousWordStart(g, s.CursorRow, s.CursorColumn));
+        case console::kScanCtrlRight: return GoTo(g, NextWordStart(g, s.CursorRow, s.CursorColumn));
         default: break;
     }
     return Next::ComposeKey;
@@ -127,17 +127,17 @@ Next ExtendedKey(Game& g, int scan) {
 }  // namespace
 
 bool IsEditingKey(int scan) {
-    static constexpr int kKeys[] = {platform::kScanHome, platform::kScanEnd, platform::kScanLeft,
-                                    platform::kScanRight, platform::kScanUp, platform::kScanDown,
-                                    platform::kScanIns, platform::kScanDel, platform::kScanShiftTab,
-                                    platform::kScanCtrlLeft, platform::kScanCtrlRight};
+    static constexpr int kKeys[] = {console::kScanHome, console::kScanEnd, console::kScanLeft,
+                                    console::kScanRight, console::kScanUp, console::kScanDown,
+                                    console::kScanIns, console::kScanDel, console::kScanShiftTab,
+                                    console::kScanCtrlLeft, console::kScanCtrlRight};
     return std::find(std::begin(kKeys), std::end(kKeys), scan) != std::end(kKeys);
 }
 
-Next EditKey(Game& g, const platform::KeyText& key) {
+Next EditKey(Game& g, const console::KeyText& key) {
     SetColors(g.con, kMessageColor);
-    if (platform::IsExtended(key)) return ExtendedKey(g, platform::KeyCode(key));
-    return OrdinaryKey(g, platform::KeyCode(key));
+    if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
+    return OrdinaryKey(g, console::KeyCode(key));
 }
 
 void WrapCursor(Game& g) {

@@ -12,7 +12,7 @@ struct TextPlace {
 };
 
 // Handles one compose-mode key that is not a command.
-Next EditKey(Game& g, const platform::KeyText& key);
+Next EditKey(Game& g, const console::KeyText& key);
 // True for the extended keys the editor handles.
 bool IsEditingKey(int scan);
 

@@ -25,7 +25,7 @@ bool AskAndOpen(Game& g) {
     for (;;) {
         g.s.FileName = UpperCase(Padded(PromptLine(g, "Enter Disk File ID:", kFileIdLength), kFileIdLength));
         const int code = CheckFileName(g.s.FileName) ? OpenRecordFile(g.con, g.s.FileName, kRecordLength)
-                                                     : int(platform::kDosBadFileName);
+                                                     : int(console::kDosBadFileName);
         if (code == 0) return true;
         if (IsEscape(ShowFileError(g, code))) return false;
     }

@@ -10,7 +10,7 @@
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
 #include "game/title/title.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -77,44 +77,44 @@ struct ExtendedCommand {
 };
 
 const std::array<ExtendedCommand, 15> kExtendedCommands = {{
-    {platform::kScanF1, Hint},
-    {platform::kScanF2, [](Game&) { return Next::Compose; }},
-    {platform::kScanF3, [](Game& g) {
+    {console::kScanF1, Hint},
+    {console::kScanF2, [](Game&) { return Next::Compose; }},
+    {console::kScanF3, [](Game& g) {
          if (!g.s.KeyKnown) return Next::SolveTop;
          g.s.CursorRow = kFirstSolutionRow;
          g.s.CursorColumn = 1;
          return ShowAnswer(g);
      }},
-    {platform::kScanF5, [](Game& g) {
+    {console::kScanF5, [](Game& g) {
          g.s.SoundOn = !g.s.SoundOn;
          return Next::SolveTop;
      }},
-    {platform::kScanF6, Save},
-    {platform::kScanF7, [](Game&) { return Next::SolveReset; }},
-    {platform::kScanF9, [](Game& g) {
+    {console::kScanF6, Save},
+    {console::kScanF7, [](Game&) { return Next::SolveReset; }},
+    {console::kScanF9, [](Game& g) {
          PrintPuzzle(g);
          return Next::SolveTop;
      }},
-    {platform::kScanF10, [](Game& g) {
+    {console::kScanF10, [](Game& g) {
          if (g.s.KeyKnown) return Next::SolveTop;
          g.s.ResumeAfterEdit = true;
          return Next::Compose;
      }},
-    {platform::kScanRight, [](Game& g) { return Move(g, 0, 1); }},
-    {platform::kScanLeft, [](Game& g) { return Move(g, 0, -1); }},
-    {platform::kScanUp, [](Game& g) { return Move(g, -3, 0); }},
-    {platform::kScanDown, [](Game& g) { return Move(g, 3, 0); }},
-    {platform::kScanHome, [](Game& g) {
+    {console::kScanRight, [](Game& g) { return Move(g, 0, 1); }},
+    {console::kScanLeft, [](Game& g) { return Move(g, 0, -1); }},
+    {console::kScanUp, [](Game& g) { return Move(g, -3, 0); }},
+    {console::kScanDown, [](Game& g) { return Move(g, 3, 0); }},
+    {console::kScanHome, [](Game& g) {
          g.s.CursorRow = kFirstSolutionRow;
          g.s.CursorColumn = 1;
          return Next::SolveWait;
      }},
-    {platform::kScanEnd, [](Game& g) {
+    {console::kScanEnd, [](Game& g) {
          g.s.CursorRow = kFirstSolutionRow;
          g.s.CursorColumn = 1;
          return JumpToWord(g, PreviousWordStart(g, kFirstMessageRow, 1));
      }},
-    {platform::kScanCtrlRight, [](Game& g) {
+    {console::kScanCtrlRight, [](Game& g) {
          return JumpToWord(g, NextWordStart(g, g.s.CursorRow + 1, g.s.CursorColumn));
      }},
 }};
@@ -124,7 +124,7 @@ Next ExtendedKey(Game& g, int scan) {
         JumpToLetter(g, scan);
         return Next::SolveCheck;
     }
-    if (scan == platform::kScanCtrlLeft || scan == platform::kScanShiftTab)
+    if (scan == console::kScanCtrlLeft || scan == console::kScanShiftTab)
         return JumpToWord(g, PreviousWordStart(g, g.s.CursorRow + 1, g.s.CursorColumn));
     for (const auto& command : kExtendedCommands)
         if (command.scan == scan) return command.run(g);
@@ -157,7 +157,7 @@ Next OrdinaryKey(Game& g, int k) {
     return Next::SolveTop;
 }
 
-platform::KeyText ReadSolveKey(Game& g) {
+console::KeyText ReadSolveKey(Game& g) {
     if (g.s.DemoMode) {
         g.s.DemoSolveWait = true;
         if (auto key = NextDemoKey(g); !key.empty()) return key;
@@ -170,7 +170,7 @@ platform::KeyText ReadSolveKey(Game& g) {
             return key;
         }
         // Sleep until the next second of the clock or the next key, whichever is first.
-        WaitForInput(g.con, platform::MsToNextSecond(g.con.host.TimeOfDayMs()));
+        WaitForInput(g.con, console::MsToNextSecond(console::TimeOfDayMs(g.con)));
     }
 }
 
@@ -203,8 +203,8 @@ Next SolveWait(Game& g) {
     ShowCursor(g.con, true);
     const auto key = ReadSolveKey(g);
     ShowCursor(g.con, false);
-    if (platform::IsExtended(key)) return ExtendedKey(g, platform::KeyCode(key));
-    int k = platform::KeyCode(key);
+    if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
+    int k = console::KeyCode(key);
     if (k >= 'a' && k <= 'z') k -= 32;
     return OrdinaryKey(g, k);
 }
@@ -249,9 +249,9 @@ Next PlaceLetter(Game& g, char k) {
 }
 
 void JumpToLetter(Game& g, int scan) {
-    const auto* found = std::find(std::begin(platform::kLetterScanCodes), std::end(platform::kLetterScanCodes), scan);
-    if (found == std::end(platform::kLetterScanCodes)) return;
-    const char letter = static_cast<char>('A' + (found - std::begin(platform::kLetterScanCodes)));
+    const auto* found = std::find(std::begin(console::kLetterScanCodes), std::end(console::kLetterScanCodes), scan);
+    if (found == std::end(console::kLetterScanCodes)) return;
+    const char letter = static_cast<char>('A' + (found - std::begin(console::kLetterScanCodes)));
     for (int row : kMessageRows) {
         const auto column = g.msg[row].find(letter);
         if (column == std::string::npos) continue;

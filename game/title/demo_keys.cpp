@@ -29,7 +29,7 @@ std::string ScriptName(const Game& g) {
 // Reads the next whole key, starting the script again at its end. A 0 with no scan
 // code after it was cut off: it is dropped and the script starts again. Nothing when
 // even a fresh start gives no key: the script is missing or holds none.
-std::optional<platform::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
+std::optional<console::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
     bool reopened = false;
     for (;;) {
         if (ScriptAtEnd(g.con)) {
@@ -40,14 +40,14 @@ std::optional<platform::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
             const std::string name = ScriptName(g);
             CloseScriptFile(g.con);
             reopened = true;
-            if (OpenScriptFile(g.con, name) != platform::kDosOk) {
+            if (OpenScriptFile(g.con, name) != console::kDosOk) {
                 why = kScriptMissing;
                 return std::nullopt;
             }
             continue;
         }
-        platform::KeyText key = ReadScriptChar(g.con);
-        if (platform::KeyCode(key) != 0) return key;
+        console::KeyText key = ReadScriptChar(g.con);
+        if (console::KeyCode(key) != 0) return key;
         if (!ScriptAtEnd(g.con)) return key + ReadScriptChar(g.con);
     }
 }
@@ -77,7 +77,7 @@ void DemoPause(Game& g, int passes) {
     }
     WatchClock(g);
     for (int left = total; left > 0;) {
-        const int step = std::min(left, platform::MsToNextSecond(g.con.host.TimeOfDayMs()));
+        const int step = std::min(left, console::MsToNextSecond(console::TimeOfDayMs(g.con)));
         Pause(g.con, step);
         left -= step;
         WatchClock(g);
@@ -86,7 +86,7 @@ void DemoPause(Game& g, int passes) {
 
 }  // namespace
 
-platform::KeyText NextDemoKey(Game& g) {
+console::KeyText NextDemoKey(Game& g) {
     if (!PollKey(g.con).empty()) RestartProgram(g.con);  // the key pressed is dropped
     std::string_view why;
     const auto key = ReadWholeKey(g, why);
@@ -96,7 +96,7 @@ platform::KeyText NextDemoKey(Game& g) {
         return {};
     }
     int passes = g.s.DemoSolveWait ? kPassesInSolveWait : kPassesAfterKey;
-    if (*key == platform::KeyText(1, kLongPauseKey)) passes = kPassesAfterLongPauseKey;
+    if (*key == console::KeyText(1, kLongPauseKey)) passes = kPassesAfterLongPauseKey;
     DemoPause(g, passes);
     g.s.DemoSolveWait = false;
     return *key;

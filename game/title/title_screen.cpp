@@ -7,7 +7,7 @@
 #include "game/title/logo.h"
 #include "game/title/title.h"
 #include "game/title/title_layout.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -93,8 +93,8 @@ Next ShowTitle(Game& g) {
     SetColors(g.con, kPromptColor);
     PutTextLine(g.con, kTitlePrompt);
     // Read here, never from a demo: the first key typed since the title began.
-    const platform::KeyText key = ReadRealKey(g.con);
-    if (key == platform::ExtendedKey(platform::kScanF1)) {
+    const console::KeyText key = ReadRealKey(g.con);
+    if (key == console::ExtendedKey(console::kScanF1)) {
         g.s.DemoMode = true;
         // A script that cannot be opened is found out by the first demo key.
         OpenScriptFile(g.con, kEdition.demoScriptName);
