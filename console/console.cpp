@@ -252,7 +252,9 @@ void CloseRecordFile(Console& c) { platform::DosClose(c.files->record); }
 bool RecordFileOpen(const Console& c) { return c.files->record.fd >= 0; }
 int DeleteFile(std::string_view name) { return platform::DosDelete(name); }
 bool RecordFileStillNamed(const Console& c) { return platform::DosStillNamed(c.files->record); }
-int DeleteRecordFileIfUnused(Console& c, bool& deleted) { return platform::DosDeleteIfUnused(c.files->record, deleted); }
+int DeleteRecordFileIfUnused(Console& c, bool& deleted) {
+    return platform::DosDeleteIfUnused(c.files->record, deleted);
+}
 
 int OpenScriptFile(Console& c, std::string_view name) {
     CloseScriptFile(c);

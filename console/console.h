@@ -48,14 +48,15 @@ struct Console {
     Console& operator=(const Console&) = delete;
     ~Console();
 
-    Host& host;
+    Host& host;  // complete only in the console's own code: the game goes through the functions below
     int width = 80;
     int foreground = 7;
     int background = 0;
     std::int64_t toneEndMs = 0;  // time of day at which a sounding tone ends
     std::mt19937 random{0};
 
-    // The record and script files, kept in the console's own terms.
+    // The record and script files with their bytes, in the machine's file type,
+    // which only the console's own code sees.
     struct Files;
     std::unique_ptr<Files> files;
 
