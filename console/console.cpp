@@ -3,12 +3,25 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
+#include "platform/cp437.h"
 #include "platform/data_dir.h"
+#include "platform/dos_file.h"
+#include "platform/host.h"
 #include "platform/key_record.h"
 #include "platform/screen.h"
 
 namespace console {
+
+struct Console::Files {
+    platform::DosFile record;
+    std::vector<std::uint8_t> recordBuffer;
+    platform::DosFile script;
+    std::vector<std::uint8_t> scriptBytes;
+    std::size_t scriptPos = 0;
+};
+
 namespace {
 
 constexpr int kRows = 25;
@@ -52,9 +65,11 @@ std::size_t ScriptLength(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+Console::Console(Host& h) : host(h), files(std::make_unique<Files>()) {}
+
 Console::~Console() {
-    platform::DosClose(recordFile);
-    platform::DosClose(scriptFile);
+    platform::DosClose(files->record);
+    platform::DosClose(files->script);
 }
 
 void SetTextMode(Console& c, int width) {
@@ -119,6 +134,7 @@ std::uint8_t ReadCellAttribute(const Console& c, int row, int column) {
 int GetCursorRow(const Console& c) { return Grid(c).cursorRow; }
 int GetCursorColumn(const Console& c) { return Grid(c).cursorCol; }
 bool IsMonochromeDisplay(const Console& c) { return c.host.Monochrome(); }
+void Present(Console& c) { c.host.Present(); }
 
 KeyText PollKey(Console& c) {
     if (c.heldKeys.empty()) return c.host.PollKey();
@@ -146,10 +162,6 @@ KeyText ReadRealKey(Console& c) {
     while ((key = PollKey(c)).empty()) WaitForInput(c, -1);
     return key;
 }
-// Function keys always arrive as NUL + scan code, and the terminal host never
-// lets Ctrl+C or Ctrl+Z act as signals: both services are already in force.
-void HideSoftKeyLine(Console&) {}
-void DisableBreakKey(Console&) {}
 
 void PlayTone(Console& c, int frequency, int ticks, bool audibleOnTerminal) {
     if (ticks <= 0) {
@@ -171,6 +183,8 @@ void PlayTone(Console& c, int frequency, int ticks, bool audibleOnTerminal) {
 void Beep(Console& c) { PlayTone(c, 800, 4); }
 
 std::string TimeOfDay(Console& c) { return platform::FormatTimeOfDay(c.host.TimeOfDayMs()); }
+std::int64_t TimeOfDayMs(Console& c) { return c.host.TimeOfDayMs(); }
+int MsToNextSecond(std::int64_t timeOfDayMs) { return platform::MsToNextSecond(timeOfDayMs); }
 
 void Reseed(Console& c, int seed) { c.random.seed(static_cast<std::mt19937::result_type>(seed)); }
 
@@ -198,124 +212,91 @@ void CancelPrintout(Console& c) { c.host.PrintCancel(); }
 
 int OpenRecordFile(Console& c, std::string_view name, int recordLength) {
     CloseRecordFile(c);
-    c.recordBuffer.assign(static_cast<std::size_t>(recordLength), 0);
+    c.files->recordBuffer.assign(static_cast<std::size_t>(recordLength), 0);
     if (int e = InjectedError(c, RecordOp::Open)) return e;
-    return platform::DosOpen(name, platform::OpenMode::ReadWriteCreate, c.recordFile);
+    return platform::DosOpen(name, platform::OpenMode::ReadWriteCreate, c.files->record);
 }
 
 int FileLength(Console& c, std::int64_t& length) {
     if (int e = InjectedError(c, RecordOp::Length)) return e;
-    return platform::DosLength(c.recordFile, length);
+    return platform::DosLength(c.files->record, length);
 }
+
+std::span<std::uint8_t> RecordBuffer(Console& c) { return c.files->recordBuffer; }
 
 int ReadRecord(Console& c, int n) {
     if (n < 1) return platform::kDosBadFileNumber;
     if (int e = InjectedError(c, RecordOp::Read)) return e;
-    auto len = static_cast<std::int64_t>(c.recordBuffer.size());
-    return platform::DosReadAt(c.recordFile, (n - 1) * len, c.recordBuffer);
+    auto len = static_cast<std::int64_t>(c.files->recordBuffer.size());
+    return platform::DosReadAt(c.files->record, (n - 1) * len, c.files->recordBuffer);
 }
 
 int WriteRecord(Console& c, int n) {
     if (n < 1) return platform::kDosBadFileNumber;
     if (int e = InjectedError(c, RecordOp::Write)) return e;
-    auto len = static_cast<std::int64_t>(c.recordBuffer.size());
-    return platform::DosWriteAt(c.recordFile, (n - 1) * len, c.recordBuffer);
+    auto len = static_cast<std::int64_t>(c.files->recordBuffer.size());
+    return platform::DosWriteAt(c.files->record, (n - 1) * len, c.files->recordBuffer);
 }
 
 int TryLockRecordFile(Console& c, bool& busy) {
     busy = false;
     if (int e = InjectedError(c, RecordOp::Lock)) return e;
-    return platform::DosTryLock(c.recordFile, busy);
+    return platform::DosTryLock(c.files->record, busy);
 }
-int UnlockRecordFile(Console& c) { return platform::DosUnlock(c.recordFile); }
+int UnlockRecordFile(Console& c) { return platform::DosUnlock(c.files->record); }
 int SyncRecordFile(Console& c) {
     if (int e = InjectedError(c, RecordOp::Sync)) return e;
-    return platform::DosSync(c.recordFile);
+    return platform::DosSync(c.files->record);
 }
-void CloseRecordFile(Console& c) { platform::DosClose(c.recordFile); }
-bool RecordFileOpen(const Console& c) { return c.recordFile.fd >= 0; }
+void CloseRecordFile(Console& c) { platform::DosClose(c.files->record); }
+bool RecordFileOpen(const Console& c) { return c.files->record.fd >= 0; }
 int DeleteFile(std::string_view name) { return platform::DosDelete(name); }
-bool RecordFileStillNamed(const Console& c) { return platform::DosStillNamed(c.recordFile); }
-int DeleteRecordFileIfUnused(Console& c, bool& deleted) { return platform::DosDeleteIfUnused(c.recordFile, deleted); }
-
-void SetField(std::span<std::uint8_t> field, std::string_view text) {
-    for (std::size_t i = 0; i < field.size(); ++i)
-        field[i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
-}
-
-std::array<std::uint8_t, 2> EncodeInt16(int value) {
-    auto v = static_cast<std::uint16_t>(value);
-    return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};
-}
-
-int DecodeInt16(std::span<const std::uint8_t, 2> bytes) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
-
-std::array<std::uint8_t, 4> EncodeReal(double value) {
-    if (value == 0 || !std::isfinite(value)) return {0, 0, 0, 0};
-    int exp2 = 0;
-    double f = std::frexp(std::fabs(value), &exp2);  // |value| = f * 2^exp2, f in [0.5, 1)
-    auto mant = static_cast<std::uint32_t>(std::lround((2 * f - 1) * 8388608.0));
-    int e = exp2 + 128;
-    if (mant >= 8388608u) {
-        mant = 0;
-        ++e;
-    }
-    if (e < 1) return {0, 0, 0, 0};
-    if (e > 255) {
-        e = 255;
-        mant = 8388607u;
-    }
-    std::uint8_t sign = value < 0 ? 0x80 : 0;
-    return {static_cast<std::uint8_t>(mant & 0xFF), static_cast<std::uint8_t>((mant >> 8) & 0xFF),
-            static_cast<std::uint8_t>(((mant >> 16) & 0x7F) | sign), static_cast<std::uint8_t>(e)};
-}
-
-double DecodeReal(std::span<const std::uint8_t, 4> b) {
-    if (b[3] == 0) return 0;
-    const std::uint32_t mant = b[0] | std::uint32_t{b[1]} << 8 | (b[2] & 0x7Fu) << 16;
-    double v = std::ldexp(1.0 + mant / 8388608.0, b[3] - 129);
-    return (b[2] & 0x80) ? -v : v;
+bool RecordFileStillNamed(const Console& c) { return platform::DosStillNamed(c.files->record); }
+int DeleteRecordFileIfUnused(Console& c, bool& deleted) {
+    return platform::DosDeleteIfUnused(c.files->record, deleted);
 }
 
 int OpenScriptFile(Console& c, std::string_view name) {
     CloseScriptFile(c);
     c.scriptName = name;
     // A script of the player's own in the current directory, else the shipped one.
-    if (int e = platform::OpenUsersOrShipped(name, c.scriptFile)) return e;
+    if (int e = platform::OpenUsersOrShipped(name, c.files->script)) return e;
     std::int64_t len = 0;
-    int e = platform::DosLength(c.scriptFile, len);
+    int e = platform::DosLength(c.files->script, len);
     if (e == platform::kDosOk) {
         // A key script is small; anything past 1 MiB is not one.
-        c.scriptBytes.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(len, 0, 1 << 20)));
-        e = platform::DosReadAt(c.scriptFile, 0, c.scriptBytes);
+        c.files->scriptBytes.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(len, 0, 1 << 20)));
+        e = platform::DosReadAt(c.files->script, 0, c.files->scriptBytes);
     }
     if (e != platform::kDosOk) {
         CloseScriptFile(c);
         return e;
     }
-    c.scriptBytes.resize(ScriptLength(c.scriptBytes));
-    c.scriptPos = 0;
+    c.files->scriptBytes.resize(ScriptLength(c.files->scriptBytes));
+    c.files->scriptPos = 0;
     return platform::kDosOk;
 }
 
-bool ScriptAtEnd(const Console& c) { return c.scriptPos >= c.scriptBytes.size(); }
+bool ScriptAtEnd(const Console& c) { return c.files->scriptPos >= c.files->scriptBytes.size(); }
+std::size_t ScriptOffset(const Console& c) { return c.files->scriptPos; }
+std::span<const std::uint8_t> ScriptKeys(const Console& c) { return c.files->scriptBytes; }
 
 KeyText ReadScriptChar(Console& c) {
     if (ScriptAtEnd(c)) return {};
-    return KeyText(1, static_cast<char>(c.scriptBytes[c.scriptPos++]));
+    return KeyText(1, static_cast<char>(c.files->scriptBytes[c.files->scriptPos++]));
 }
 
 void CloseScriptFile(Console& c) {
-    platform::DosClose(c.scriptFile);
-    c.scriptBytes.clear();
-    c.scriptPos = 0;
+    platform::DosClose(c.files->script);
+    c.files->scriptBytes.clear();
+    c.files->scriptPos = 0;
 }
 
 void RecordKey(Console& c, const KeyText& key) {
     if (c.keyRecord) platform::AppendKey(*c.keyRecord, key);
 }
+
+void AppendCp437Glyph(std::string& out, std::uint8_t ch) { platform::AppendCp437Glyph(out, ch); }
 
 [[noreturn]] void RestartProgram(Console& c) {
     CloseRecordFile(c);

@@ -1,25 +1,40 @@
 // The game's only contact with the machine: screen cells and their read-back,
 // cursor, keys, tones, time of day, chance, printer, one record file, one script file.
+// The machine's types stay unseen here; the PC's words (keys, DOS codes) come
+// from their one home and are named as the console's own.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/host.h"
+#include "pc/vocabulary.h"
 
 namespace platform {
+class Host;
 struct KeyRecord;
-}
+}  // namespace platform
 
 namespace console {
 
-using platform::KeyText;
+using Host = platform::Host;
+using KeyRecord = platform::KeyRecord;
+
+using pc::DosError;
+using pc::ExtendedKey;
+using pc::FatalError;
+using pc::IsExtended;
+using pc::KeyCode;
+using pc::KeyText;
+using pc::kLetterScanCodes;
+using pc::kLockQuietMs;
+using pc::Scan;
+using enum pc::DosError;
+using enum pc::Scan;
 
 // The record-file operations, named for fault injection in tests.
 enum class RecordOp { Open, Length, Read, Write, Lock, Sync, Count };
@@ -28,20 +43,23 @@ enum class RecordOp { Open, Length, Read, Write, Lock, Sync, Count };
 struct Restart {};
 
 struct Console {
-    explicit Console(platform::Host& h) : host(h) {}
+    explicit Console(Host& h);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
     ~Console();
 
-    platform::Host& host;
+    Host& host;  // complete only in the console's own code: the game goes through the functions below
     int width = 80;
     int foreground = 7;
     int background = 0;
     std::int64_t toneEndMs = 0;  // time of day at which a sounding tone ends
     std::mt19937 random{0};
 
-    platform::DosFile recordFile;
-    std::vector<std::uint8_t> recordBuffer;
+    // The record and script files with their bytes, in the machine's file type,
+    // which only the console's own code sees.
+    struct Files;
+    std::unique_ptr<Files> files;
+
     // Test hook: error codes that the next operations of each kind answer with
     // instead of touching the file (0 lets one through). Empty in play.
     std::array<std::deque<int>, static_cast<std::size_t>(RecordOp::Count)> injectedErrors;
@@ -49,13 +67,10 @@ struct Console {
     // Keys read while the game only looked for Esc, given to it later in order.
     std::deque<KeyText> heldKeys;
 
-    platform::DosFile scriptFile;
     std::string scriptName;  // as last opened: reopened by this name when it ends
-    std::vector<std::uint8_t> scriptBytes;
-    std::size_t scriptPos = 0;
 
     // Where the keys taken from the keyboard are recorded (--record); none in play.
-    platform::KeyRecord* keyRecord = nullptr;
+    KeyRecord* keyRecord = nullptr;
 };
 
 // Screen and cursor.
@@ -76,6 +91,8 @@ std::uint8_t ReadCellAttribute(const Console& c, int row, int column);
 int GetCursorRow(const Console& c);
 int GetCursorColumn(const Console& c);
 bool IsMonochromeDisplay(const Console& c);
+// Shows the screen as it now is (a terminal: the cells that changed).
+void Present(Console& c);
 
 // Keyboard.
 KeyText PollKey(Console& c);
@@ -86,14 +103,15 @@ KeyText ReadRealKey(Console& c);
 // A wait on another program (its lock): up to timeoutMs, true when Esc was typed.
 // Any other key is kept for the game's next read, so that nothing typed is lost.
 bool WaitForEscape(Console& c, int timeoutMs);
-void HideSoftKeyLine(Console& c);
-void DisableBreakKey(Console& c);
 
 // Sound, time, chance.
-inline constexpr double kTicksPerSecond = platform::kToneTicksPerSecond;
+inline constexpr double kTicksPerSecond = pc::kToneTicksPerSecond;
 void PlayTone(Console& c, int frequency, int ticks, bool audibleOnTerminal = true);
 void Beep(Console& c);
 std::string TimeOfDay(Console& c);
+// Milliseconds since midnight, and until the seconds digit of that time next changes.
+std::int64_t TimeOfDayMs(Console& c);
+int MsToNextSecond(std::int64_t timeOfDayMs);
 void Reseed(Console& c, int seed);
 double NextRandom(Console& c);
 // The draw behind NextRandom, from any generator: the puzzle tool seeds its own.
@@ -114,6 +132,8 @@ inline constexpr std::size_t kPrinterLineWidth = 80;
 // Record file.
 int OpenRecordFile(Console& c, std::string_view name, int recordLength);
 int FileLength(Console& c, std::int64_t& length);
+// The bytes of one record, as the last read left them or the next write takes them.
+std::span<std::uint8_t> RecordBuffer(Console& c);
 int ReadRecord(Console& c, int n);
 int WriteRecord(Console& c, int n);
 // Exclusive lock around a read-modify-write, taken only if nobody else holds it
@@ -130,23 +150,22 @@ int DeleteFile(std::string_view name);
 // empty (under the lock); `deleted` tells whether it went.
 bool RecordFileStillNamed(const Console& c);
 int DeleteRecordFileIfUnused(Console& c, bool& deleted);
-// The text left-aligned in the field, padded with blanks and cut to its width.
-void SetField(std::span<std::uint8_t> field, std::string_view text);
-
-std::array<std::uint8_t, 2> EncodeInt16(int value);
-int DecodeInt16(std::span<const std::uint8_t, 2> bytes);
-// Microsoft Binary Format single precision.
-std::array<std::uint8_t, 4> EncodeReal(double value);
-double DecodeReal(std::span<const std::uint8_t, 4> bytes);
 
 // Script file (the demo's key stream).
 int OpenScriptFile(Console& c, std::string_view name);
 bool ScriptAtEnd(const Console& c);
+// How many bytes of the script have been read: back to 0 when it starts again.
+std::size_t ScriptOffset(const Console& c);
+// The keys of the open script as its file gave them (none when no script is open).
+std::span<const std::uint8_t> ScriptKeys(const Console& c);
 KeyText ReadScriptChar(Console& c);
 void CloseScriptFile(Console& c);
 
 // Recording: a key taken from the keyboard, appended to the key record if there is one.
 void RecordKey(Console& c, const KeyText& key);
+
+// The UTF-8 form of a code page 437 byte's glyph, appended to `out`.
+void AppendCp437Glyph(std::string& out, std::uint8_t ch);
 
 // Program.
 [[noreturn]] void RestartProgram(Console& c);

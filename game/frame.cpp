@@ -31,7 +31,7 @@ void StartUp(Game& g) {
 
 Next RunStep(Game& g, Next next) { return kSteps.at(static_cast<std::size_t>(next))(g); }
 
-int RunGame(platform::Host& host, const Edition& edition, platform::KeyRecord* record, const SharedPuzzle* shared) {
+int RunGame(console::Host& host, const Edition& edition, console::KeyRecord* record, const SharedPuzzle* shared) {
     for (;;) {
         try {
             Game g(host, edition);
@@ -39,7 +39,7 @@ int RunGame(platform::Host& host, const Edition& edition, platform::KeyRecord* r
             StartUp(g);
             Next next = shared ? StartSharedPuzzle(g, *shared) : Next::Title;
             while (next != Next::Exit) next = RunStep(g, next);
-            host.Present();
+            console::Present(g.con);
             return 0;
         } catch (const console::Restart&) {
             // Every state value is dropped with the Game record; start-up begins again.

@@ -9,7 +9,7 @@ struct SharedPuzzle;
 // The whole game in one Edition, from start-up to EXIT; restarts begin here
 // again. Keys taken from the keyboard are appended to `record` when there is one.
 // With `shared`, the game starts in solve mode on that puzzle instead of the title.
-int RunGame(platform::Host& host, const Edition& edition, platform::KeyRecord* record = nullptr,
+int RunGame(console::Host& host, const Edition& edition, console::KeyRecord* record = nullptr,
             const SharedPuzzle* shared = nullptr);
 
 void StartUp(Game& g);

@@ -4,7 +4,7 @@
 
 namespace game {
 
-platform::KeyText Keyboard::NextKey(Game& g, ClockWatch watch) {
+console::KeyText Keyboard::NextKey(Game& g, ClockWatch watch) {
     using namespace console;
     if (!watch) {
         auto key = ReadRealKey(g.con);
@@ -19,10 +19,10 @@ platform::KeyText Keyboard::NextKey(Game& g, ClockWatch watch) {
             return key;
         }
         // Sleep until the next second of the clock or the next key, whichever is first.
-        WaitForInput(g.con, platform::MsToNextSecond(g.con.host.TimeOfDayMs()));
+        WaitForInput(g.con, console::MsToNextSecond(console::TimeOfDayMs(g.con)));
     }
 }
 
-platform::KeyText WaitForKey(Game& g, ClockWatch watch) { return g.keys->NextKey(g, watch); }
+console::KeyText WaitForKey(Game& g, ClockWatch watch) { return g.keys->NextKey(g, watch); }
 
 }  // namespace game

@@ -14,14 +14,14 @@ using ClockWatch = void (*)(Game&);
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    virtual platform::KeyText NextKey(Game& g, ClockWatch watch) = 0;
+    virtual console::KeyText NextKey(Game& g, ClockWatch watch) = 0;
 };
 
 // The keys typed, waiting for them without spinning; each is added to the key
 // record when there is one.
 class Keyboard final : public KeySource {
 public:
-    platform::KeyText NextKey(Game& g, ClockWatch watch) override;
+    console::KeyText NextKey(Game& g, ClockWatch watch) override;
 };
 
 }  // namespace game

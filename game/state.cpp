@@ -2,7 +2,7 @@
 
 namespace game {
 
-Game::Game(platform::Host& host, const Edition& edition) : con(host), ed(edition) {
+Game::Game(console::Host& host, const Edition& edition) : con(host), ed(edition) {
     puzzle.board = NewBoard(edition.Width(), edition.frame.fullAlphabetLine);
 }
 

@@ -60,7 +60,7 @@ struct CursorShapes {
 };
 
 struct Game {
-    Game(platform::Host& host, const Edition& edition);
+    Game(console::Host& host, const Edition& edition);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -102,6 +102,6 @@ struct KeyCommand {
 const KeyCommand* FindCommand(std::span<const KeyCommand> table, int scan);
 
 // The key the game acts on next, from its key source; `watch` runs while it waits.
-platform::KeyText WaitForKey(Game& g, ClockWatch watch = nullptr);
+console::KeyText WaitForKey(Game& g, ClockWatch watch = nullptr);
 
 }  // namespace game

@@ -5,24 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "pc/vocabulary.h"
+
 namespace platform {
 
-// DOS error codes the programs tell apart.
-enum DosError : int {
-    kDosOk = 0,
-    kDosFileNotFound = 53,
-    kDosBadFileNumber = 52,
-    kDosDeviceIo = 57,
-    kDosDiskFull = 61,
-    kDosBadFileName = 64,
-    kDosTooManyFiles = 67,
-    kDosDeviceUnavailable = 68,
-    kDosWriteProtected = 70,
-    kDosDiskNotReady = 71,
-    kDosMediaError = 72,
-    kDosPathAccess = 75,
-    kDosPathNotFound = 76,
-};
+using pc::DosError;
+using enum pc::DosError;
 
 // The one translation from errno to DOS codes.
 int DosErrorFromErrno(int err);
@@ -58,9 +46,7 @@ int DosReadAt(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out
 int DosReadSome(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got);
 int DosWriteAt(const DosFile& f, std::int64_t offset, std::span<const std::uint8_t> in);
 int DosSync(const DosFile& f);
-// A wait for another program's lock shorter than this goes unmentioned; a longer
-// one is told (the game on row 25, the puzzle tool on standard error).
-inline constexpr int kLockQuietMs = 500;
+using pc::kLockQuietMs;
 // Whole-file exclusive lock (waits for other holders), and its release.
 int DosLock(const DosFile& f);
 // The exclusive lock if nobody else holds it; `busy` tells that somebody does.

@@ -5,21 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "pc/vocabulary.h"
 #include "platform/screen.h"
 
 namespace platform {
 
-// The speaker's tones last whole ticks of the PC's clock.
-inline constexpr double kToneTicksPerSecond = 18.2;
-
-// A key text: empty (no key), one character, or NUL followed by a scan code.
-using KeyText = std::string;
-
-inline KeyText ExtendedKey(std::uint8_t scan) { return KeyText{'\0', static_cast<char>(scan)}; }
-inline bool IsExtended(const KeyText& k) { return k.size() == 2 && k[0] == '\0'; }
-inline int KeyCode(const KeyText& k) {
-    return k.empty() ? 0 : static_cast<std::uint8_t>(k.back());
-}
+using pc::ExtendedKey;
+using pc::IsExtended;
+using pc::KeyCode;
+using pc::KeyText;
+using pc::kToneTicksPerSecond;
 
 // Thrown by a headless host when the program looks at the keyboard and the
 // script has nothing more to give: the run is over.

@@ -44,11 +44,7 @@ struct ProgramArgs {
 int RunProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<int(Host&, const ProgramArgs&)>& body);
 
-// Thrown anywhere to end the program with a message on standard error and status 1,
-// after the terminal has been restored.
-struct FatalError {
-    std::string message;
-};
+using pc::FatalError;
 
 // Who a signal that ends the program reaches: the program alone, or, as a key
 // read in place of the terminal's interrupt, the terminal's foreground group

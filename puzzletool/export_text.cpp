@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "console/console.h"
 #include "puzzletool/ascii_forms.h"
 #include "puzzletool/checking.h"
 #include "puzzletool/tool_error.h"
@@ -64,7 +63,7 @@ void Line(std::string& out, std::string_view keyword, const std::string& value) 
 std::string RealText(const Record& r, Field f) {
     const auto bytes = game::Slice(r, f);
     const double value = game::GetReal(r, f);
-    const auto again = console::EncodeReal(value);
+    const auto again = game::EncodeReal(value);
     if (!std::equal(again.begin(), again.end(), bytes.begin())) return "bytes:" + Hex(bytes);
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
@@ -170,7 +169,7 @@ std::array<std::uint8_t, 4> RealBytes(const Reader& in, std::string_view text, s
     const double v = std::strtod(s.c_str(), &end);
     if (s.empty() || *end != '\0' || !std::isfinite(v))
         in.Fail("the " + std::string(what) + " must be a number or bytes:HHHHHHHH, not '" + s + "'");
-    return console::EncodeReal(v);
+    return game::EncodeReal(v);
 }
 
 // One puzzle block as it is read: which fields have been given.

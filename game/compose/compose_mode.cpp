@@ -7,7 +7,7 @@
 #include "game/files/puzzle_file.h"
 #include "game/files/shared_puzzle.h"
 #include "game/legend.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -63,15 +63,15 @@ Next Solve(Game& g, bool hidden) {
 }
 
 constexpr std::array<KeyCommand, 9> kComposeCommands = {{
-    {platform::kScanF2, ExitGame},
-    {platform::kScanF3, [](Game& g) { return Encode(g, false); }},
-    {platform::kScanAltF3, [](Game& g) { return Encode(g, true); }},
-    {platform::kScanF4, OpenPuzzleFile},
-    {platform::kScanAltF4, [](Game& g) { return g.file.FileOpen ? ClearScores(g) : Next::ComposeKey; }},
-    {platform::kScanF5, [](Game& g) { return Solve(g, false); }},
-    {platform::kScanAltF5, [](Game& g) { return Solve(g, true); }},
-    {platform::kScanF7, [](Game&) { return Next::Compose; }},
-    {platform::kScanF8, [](Game& g) {
+    {console::kScanF2, ExitGame},
+    {console::kScanF3, [](Game& g) { return Encode(g, false); }},
+    {console::kScanAltF3, [](Game& g) { return Encode(g, true); }},
+    {console::kScanF4, OpenPuzzleFile},
+    {console::kScanAltF4, [](Game& g) { return g.file.FileOpen ? ClearScores(g) : Next::ComposeKey; }},
+    {console::kScanF5, [](Game& g) { return Solve(g, false); }},
+    {console::kScanAltF5, [](Game& g) { return Solve(g, true); }},
+    {console::kScanF7, [](Game&) { return Next::Compose; }},
+    {console::kScanF8, [](Game& g) {
          return g.file.FileOpen && g.file.RecordCount != 1 ? ReadNextPuzzle(g) : Next::ComposeKey;
      }},
 }};
@@ -86,7 +86,7 @@ Next EnterComposeMode(Game& g) {
     DrawFrame(g);
     DrawComposeLegend(g);
     if (g.file.FileOpen) ShowFileLine(g);
-    if (p.ResumeAfterEdit && g.compose.LastKeyCode != platform::kScanF7) {
+    if (p.ResumeAfterEdit && g.compose.LastKeyCode != console::kScanF7) {
         // EDIT: the message stays to be changed; the answer it was encoded to goes.
         SetColors(g.con, kMessageColor);
         for (int line = 0; line < kBoardLines; ++line) {
@@ -116,12 +116,12 @@ Next ComposeKey(Game& g) {
         MoveCursor(g.con, MessageRow(cursor.line), cursor.column);
         c.BottomLineMessage = false;
     }
-    if (!platform::IsExtended(key)) {
-        const int code = platform::KeyCode(key);
+    if (!console::IsExtended(key)) {
+        const int code = console::KeyCode(key);
         c.LastKeyCode = (code >= 'a' && code <= 'z') ? code - 32 : code;
         return EditKey(g, key);
     }
-    const int scan = platform::KeyCode(key);
+    const int scan = console::KeyCode(key);
     c.LastKeyCode = scan;
     if (const KeyCommand* command = FindCommand(kComposeCommands, scan)) return command->run(g);
     if (IsEditingKey(scan)) return EditKey(g, key);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/legend.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -107,17 +107,17 @@ Next ExtendedKey(Game& g, int scan) {
     auto& cursor = g.puzzle.cursor;
     const Board& board = g.puzzle.board;
     switch (scan) {
-        case platform::kScanHome: cursor = BoardPlace{}; break;
-        case platform::kScanLeft: Step(g, 0, -1); break;
-        case platform::kScanRight: Step(g, 0, 1); break;
-        case platform::kScanUp: Step(g, -1, 0); break;
-        case platform::kScanDown: Step(g, 1, 0); break;
-        case platform::kScanIns: g.compose.InsertMode = !g.compose.InsertMode; break;
-        case platform::kScanDel: DeleteAtCursor(g); break;
-        case platform::kScanEnd: return GoTo(g, PreviousWordStart(board, BoardPlace{}));
-        case platform::kScanCtrlLeft:
-        case platform::kScanShiftTab: return GoTo(g, PreviousWordStart(board, cursor));
-        case platform::kScanCtrlRight: return GoTo(g, NextWordStart(board, cursor));
+        case console::kScanHome: cursor = BoardPlace{}; break;
+        case console::kScanLeft: Step(g, 0, -1); break;
+        case console::kScanRight: Step(g, 0, 1); break;
+        case console::kScanUp: Step(g, -1, 0); break;
+        case console::kScanDown: Step(g, 1, 0); break;
+        case console::kScanIns: g.compose.InsertMode = !g.compose.InsertMode; break;
+        case console::kScanDel: DeleteAtCursor(g); break;
+        case console::kScanEnd: return GoTo(g, PreviousWordStart(board, BoardPlace{}));
+        case console::kScanCtrlLeft:
+        case console::kScanShiftTab: return GoTo(g, PreviousWordStart(board, cursor));
+        case console::kScanCtrlRight: return GoTo(g, NextWordStart(board, cursor));
         default: break;
     }
     return Next::ComposeKey;
@@ -126,17 +126,17 @@ Next ExtendedKey(Game& g, int scan) {
 }  // namespace
 
 bool IsEditingKey(int scan) {
-    static constexpr int kKeys[] = {platform::kScanHome, platform::kScanEnd, platform::kScanLeft,
-                                    platform::kScanRight, platform::kScanUp, platform::kScanDown,
-                                    platform::kScanIns, platform::kScanDel, platform::kScanShiftTab,
-                                    platform::kScanCtrlLeft, platform::kScanCtrlRight};
+    static constexpr int kKeys[] = {console::kScanHome, console::kScanEnd, console::kScanLeft,
+                                    console::kScanRight, console::kScanUp, console::kScanDown,
+                                    console::kScanIns, console::kScanDel, console::kScanShiftTab,
+                                    console::kScanCtrlLeft, console::kScanCtrlRight};
     return std::find(std::begin(kKeys), std::end(kKeys), scan) != std::end(kKeys);
 }
 
-Next EditKey(Game& g, const platform::KeyText& key) {
+Next EditKey(Game& g, const console::KeyText& key) {
     SetColors(g.con, kMessageColor);
-    if (platform::IsExtended(key)) return ExtendedKey(g, platform::KeyCode(key));
-    return OrdinaryKey(g, platform::KeyCode(key));
+    if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
+    return OrdinaryKey(g, console::KeyCode(key));
 }
 
 void DrawMessageFrom(Game& g, int line, int column) {

@@ -5,7 +5,7 @@
 namespace game {
 
 // Handles one compose-mode key that is not a command.
-Next EditKey(Game& g, const platform::KeyText& key);
+Next EditKey(Game& g, const console::KeyText& key);
 // True for the extended keys the editor handles.
 bool IsEditingKey(int scan);
 // The message line at its row, from `column` on.

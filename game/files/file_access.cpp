@@ -4,8 +4,7 @@
 #include <array>
 
 #include "game/legend.h"
-#include "platform/dos_file.h"
-#include "platform/program.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -20,15 +19,15 @@ struct CodeMessage {
 constexpr std::array<CodeMessage, 11> kMessages = {{
     {kNotQuillFile, "Not Quill File"},
     {kLockGivenUp, "In use by another program"},
-    {platform::kDosBadFileNumber, "Bad file name"},
-    {platform::kDosBadFileName, "Bad file name"},
-    {platform::kDosTooManyFiles, "Bad file name"},
-    {platform::kDosWriteProtected, "Write Prot."},
-    {platform::kDosDiskNotReady, "Disk Not Ready"},
-    {platform::kDosMediaError, "Disk Error"},
-    {platform::kDosDeviceIo, "Device Error"},
-    {platform::kDosDiskFull, "Disk Full"},
-    {platform::kDosDeviceUnavailable, "Device Unavail"},
+    {console::kDosBadFileNumber, "Bad file name"},
+    {console::kDosBadFileName, "Bad file name"},
+    {console::kDosTooManyFiles, "Bad file name"},
+    {console::kDosWriteProtected, "Write Prot."},
+    {console::kDosDiskNotReady, "Disk Not Ready"},
+    {console::kDosMediaError, "Disk Error"},
+    {console::kDosDeviceIo, "Device Error"},
+    {console::kDosDiskFull, "Disk Full"},
+    {console::kDosDeviceUnavailable, "Device Unavail"},
 }};
 
 constexpr std::string_view kTail = ", Press a key. ESC=Cancel";
@@ -37,7 +36,7 @@ constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 static_assert(kLockWaitText.size() <= 39, "row 25 of the 40-column Edition");
 
 std::int64_t SinceMs(Console& c, std::int64_t startMs) {
-    return ((c.host.TimeOfDayMs() - startMs) % kDayMs + kDayMs) % kDayMs;
+    return ((console::TimeOfDayMs(c) - startMs) % kDayMs + kDayMs) % kDayMs;
 }
 
 // Polls the lock on the host's waits rather than blocking in fcntl, which would
@@ -46,7 +45,7 @@ int TakeLock(Game& g) {
     Console& c = g.con;
     bool busy = false;
     if (int e = TryLockRecordFile(c, busy); e || !busy) return e;
-    const std::int64_t start = c.host.TimeOfDayMs();
+    const std::int64_t start = console::TimeOfDayMs(c);
     const int row = GetCursorRow(c), column = GetCursorColumn(c);
     bool told = false;
     int code = 0;
@@ -56,7 +55,7 @@ int TakeLock(Game& g) {
             break;
         }
         if ((code = TryLockRecordFile(c, busy)) != 0 || !busy) break;
-        if (!told && SinceMs(c, start) >= platform::kLockQuietMs) {
+        if (!told && SinceMs(c, start) >= console::kLockQuietMs) {
             PutTextAt(c, kBottomRow, 1, kLockWaitText);
             MoveCursor(c, row, column);
             told = true;
@@ -78,29 +77,29 @@ std::string FileErrorMessage(int reason) {
     return "Error " + std::to_string(reason) + " ";
 }
 
-platform::KeyText ShowFileError(Game& g, int reason) {
+console::KeyText ShowFileError(Game& g, int reason) {
     using namespace console;
     Beep(g.con);
     std::string row = FileErrorMessage(reason) + std::string(kTail);
     row.resize(std::min<std::size_t>(row.size(), static_cast<std::size_t>(g.W() - 1)));
     PutTextAt(g.con, kBottomRow, 1, row);
-    platform::KeyText key = ReadRealKey(g.con);
+    console::KeyText key = ReadRealKey(g.con);
     ClearBottomLine(g);
     return key;
 }
 
 bool GivesUp(Game& g, int code) { return code == kLockGivenUp || IsEscape(ShowFileError(g, code)); }
 
-bool IsEscape(const platform::KeyText& key) { return key.size() == 1 && platform::KeyCode(key) == kEscape; }
+bool IsEscape(const console::KeyText& key) { return key.size() == 1 && console::KeyCode(key) == kEscape; }
 
 int ReadRecordInto(Game& g, int n, Record& r) {
     if (int e = console::ReadRecord(g.con, n)) return e;
-    std::copy_n(g.con.recordBuffer.begin(), kRecordLength, r.begin());
+    std::copy_n(console::RecordBuffer(g.con).begin(), kRecordLength, r.begin());
     return 0;
 }
 
 int WriteRecordFrom(Game& g, int n, const Record& r) {
-    std::copy(r.begin(), r.end(), g.con.recordBuffer.begin());
+    std::copy(r.begin(), r.end(), console::RecordBuffer(g.con).begin());
     return console::WriteRecord(g.con, n);
 }
 
@@ -123,7 +122,7 @@ void RequireTransfer(Game& g, int code, std::string_view what) {
     while (!reason.empty() && reason.back() == ' ') reason.pop_back();
     if (code > 0 && reason.find(std::to_string(code)) == std::string::npos)
         reason += " (code " + std::to_string(code) + ")";
-    throw platform::FatalError{"puzzle file " + name + ": cannot " + std::string(what) + ": " + reason};
+    throw console::FatalError{"puzzle file " + name + ": cannot " + std::string(what) + ": " + reason};
 }
 
 RecordLock::RecordLock(Game& g) : game(g), code(TakeLock(g)) {}

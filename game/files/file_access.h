@@ -19,8 +19,8 @@ inline constexpr int kLockRetryMs = 100;
 std::string FileErrorMessage(int reason);
 // Beep, the message and ", Press a key. ESC=Cancel" on row 25, one key from the
 // real keyboard (also in demo mode), row 25 blank again. Returns the key.
-platform::KeyText ShowFileError(Game& g, int reason);
-bool IsEscape(const platform::KeyText& key);
+console::KeyText ShowFileError(Game& g, int reason);
+bool IsEscape(const console::KeyText& key);
 // A failed step the player may retry: true when they give up, by Esc at the
 // error line or already while waiting for the lock.
 bool GivesUp(Game& g, int code);

@@ -25,7 +25,7 @@ bool AskAndOpen(Game& g) {
     for (;;) {
         g.file.FileName = UpperCase(Padded(PromptLine(g, "Enter Disk File ID:", kFileIdLength), kFileIdLength));
         const int code = CheckFileName(g.file.FileName) ? OpenRecordFile(g.con, g.file.FileName, kRecordLength)
-                                                     : int(platform::kDosBadFileName);
+                                                     : int(console::kDosBadFileName);
         if (code == 0) return true;
         if (IsEscape(ShowFileError(g, code))) return false;
     }

@@ -1,7 +1,7 @@
 #include "game/files/prompt.h"
 
 #include "game/legend.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -12,16 +12,16 @@ static_assert(kFileNameCharacters.size() == 56);
 
 constexpr int kBackspace = 8, kEnter = 13;
 
-bool IsErase(const platform::KeyText& key) {
-    return platform::IsExtended(key) ? platform::KeyCode(key) == platform::kScanLeft
-                                     : platform::KeyCode(key) == kBackspace;
+bool IsErase(const console::KeyText& key) {
+    return console::IsExtended(key) ? console::KeyCode(key) == console::kScanLeft
+                                     : console::KeyCode(key) == kBackspace;
 }
 
 // Keys that type: one character from the blank to the tilde. Every extended
 // key begins with NUL and so falls below the blank.
-bool IsTyped(const platform::KeyText& key) {
+bool IsTyped(const console::KeyText& key) {
     if (key.size() != 1) return false;
-    const int code = platform::KeyCode(key);
+    const int code = console::KeyCode(key);
     return code >= ' ' && code <= '~';
 }
 
@@ -44,7 +44,7 @@ std::string PromptLine(Game& g, std::string_view label, int length) {
             if (n == 0) continue;
             text.pop_back();
             PutTextAt(g.con, kBottomRow, first + n - 1, " ");
-        } else if (!platform::IsExtended(key) && platform::KeyCode(key) == kEnter) {
+        } else if (!console::IsExtended(key) && console::KeyCode(key) == kEnter) {
             break;
         } else if (IsTyped(key) && n < length) {
             PutTextAt(g.con, kBottomRow, first + n, key);

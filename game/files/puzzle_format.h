@@ -44,6 +44,13 @@ inline constexpr Field kBestInitialsField{392, 3};
 // Zero as clearing the scores writes it: exponent 0 reads as 0 whatever the rest holds.
 inline constexpr std::array<std::uint8_t, 4> kClearedReal = {0x00, 0x00, 0x80, 0x00};
 
+// Numbers as the file stores them: 16-bit little-endian two's complement, and
+// reals in Microsoft Binary Format single precision.
+std::array<std::uint8_t, 2> EncodeInt16(int value);
+int DecodeInt16(std::span<const std::uint8_t, 2> bytes);
+std::array<std::uint8_t, 4> EncodeReal(double value);
+double DecodeReal(std::span<const std::uint8_t, 4> bytes);
+
 std::span<std::uint8_t> Slice(Record& r, Field f);
 std::span<const std::uint8_t> Slice(const Record& r, Field f);
 std::string GetText(const Record& r, Field f);

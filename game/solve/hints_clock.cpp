@@ -5,7 +5,7 @@
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
 #include "game/solve_layout.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -108,12 +108,12 @@ Next FinishPuzzle(Game& g) {
 
 Next FinishedWait(Game& g) {
     const auto key = WaitForKey(g);
-    if (!platform::IsExtended(key)) return Next::Finished;
-    switch (platform::KeyCode(key)) {
-        case platform::kScanF9: PrintPuzzle(g); return Next::Finished;
-        case platform::kScanF6: return g.puzzle.PuzzleFromFile ? Next::Finished : SaveFinished(g);
-        case platform::kScanF8: return g.file.RecordCount > 1 ? ReadNextPuzzle(g) : Next::Finished;
-        case platform::kScanF2: return Next::Compose;
+    if (!console::IsExtended(key)) return Next::Finished;
+    switch (console::KeyCode(key)) {
+        case console::kScanF9: PrintPuzzle(g); return Next::Finished;
+        case console::kScanF6: return g.puzzle.PuzzleFromFile ? Next::Finished : SaveFinished(g);
+        case console::kScanF8: return g.file.RecordCount > 1 ? ReadNextPuzzle(g) : Next::Finished;
+        case console::kScanF2: return Next::Compose;
         default: return Next::Finished;
     }
 }

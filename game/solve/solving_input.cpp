@@ -7,7 +7,7 @@
 #include "game/files/puzzle_file.h"
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -74,41 +74,41 @@ Next Move(Game& g, int lines, int columns) {
 }
 
 const std::array<KeyCommand, 15> kExtendedCommands = {{
-    {platform::kScanF1, Hint},
-    {platform::kScanF2, [](Game&) { return Next::Compose; }},
-    {platform::kScanF3, [](Game& g) {
+    {console::kScanF1, Hint},
+    {console::kScanF2, [](Game&) { return Next::Compose; }},
+    {console::kScanF3, [](Game& g) {
          if (!g.puzzle.KeyKnown) return Next::SolveTop;
          g.puzzle.cursor = BoardPlace{};
          return ShowAnswer(g);
      }},
-    {platform::kScanF5, [](Game& g) {
+    {console::kScanF5, [](Game& g) {
          g.solve.SoundOn = !g.solve.SoundOn;
          return Next::SolveTop;
      }},
-    {platform::kScanF6, Save},
-    {platform::kScanF7, [](Game&) { return Next::SolveReset; }},
-    {platform::kScanF9, [](Game& g) {
+    {console::kScanF6, Save},
+    {console::kScanF7, [](Game&) { return Next::SolveReset; }},
+    {console::kScanF9, [](Game& g) {
          PrintPuzzle(g);
          return Next::SolveTop;
      }},
-    {platform::kScanF10, [](Game& g) {
+    {console::kScanF10, [](Game& g) {
          if (g.puzzle.KeyKnown) return Next::SolveTop;
          g.puzzle.ResumeAfterEdit = true;
          return Next::Compose;
      }},
-    {platform::kScanRight, [](Game& g) { return Move(g, 0, 1); }},
-    {platform::kScanLeft, [](Game& g) { return Move(g, 0, -1); }},
-    {platform::kScanUp, [](Game& g) { return Move(g, -1, 0); }},
-    {platform::kScanDown, [](Game& g) { return Move(g, 1, 0); }},
-    {platform::kScanHome, [](Game& g) {
+    {console::kScanRight, [](Game& g) { return Move(g, 0, 1); }},
+    {console::kScanLeft, [](Game& g) { return Move(g, 0, -1); }},
+    {console::kScanUp, [](Game& g) { return Move(g, -1, 0); }},
+    {console::kScanDown, [](Game& g) { return Move(g, 1, 0); }},
+    {console::kScanHome, [](Game& g) {
          g.puzzle.cursor = BoardPlace{};
          return Next::SolveWait;
      }},
-    {platform::kScanEnd, [](Game& g) {
+    {console::kScanEnd, [](Game& g) {
          g.puzzle.cursor = BoardPlace{};
          return JumpToWord(g, PreviousWordStart(g.puzzle.board, BoardPlace{}));
      }},
-    {platform::kScanCtrlRight, [](Game& g) { return JumpToWord(g, NextWordStart(g.puzzle.board, g.puzzle.cursor)); }},
+    {console::kScanCtrlRight, [](Game& g) { return JumpToWord(g, NextWordStart(g.puzzle.board, g.puzzle.cursor)); }},
 }};
 
 Next ExtendedKey(Game& g, int scan) {
@@ -116,7 +116,7 @@ Next ExtendedKey(Game& g, int scan) {
         JumpToLetter(g, scan);
         return Next::SolveCheck;
     }
-    if (scan == platform::kScanCtrlLeft || scan == platform::kScanShiftTab)
+    if (scan == console::kScanCtrlLeft || scan == console::kScanShiftTab)
         return JumpToWord(g, PreviousWordStart(g.puzzle.board, g.puzzle.cursor));
     if (const KeyCommand* command = FindCommand(kExtendedCommands, scan)) return command->run(g);
     return Next::SolveTop;
@@ -178,8 +178,8 @@ Next SolveWait(Game& g) {
     ShowCursor(g.con, true);
     const auto key = WaitForKey(g, WatchClock);
     ShowCursor(g.con, false);
-    if (platform::IsExtended(key)) return ExtendedKey(g, platform::KeyCode(key));
-    int k = platform::KeyCode(key);
+    if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
+    int k = console::KeyCode(key);
     if (k >= 'a' && k <= 'z') k -= 32;
     return OrdinaryKey(g, k);
 }
@@ -221,9 +221,9 @@ Next PlaceLetter(Game& g, char k, bool hint, bool stay) {
 }
 
 void JumpToLetter(Game& g, int scan) {
-    const auto* found = std::find(std::begin(platform::kLetterScanCodes), std::end(platform::kLetterScanCodes), scan);
-    if (found == std::end(platform::kLetterScanCodes)) return;
-    const char letter = static_cast<char>('A' + (found - std::begin(platform::kLetterScanCodes)));
+    const auto* found = std::find(std::begin(console::kLetterScanCodes), std::end(console::kLetterScanCodes), scan);
+    if (found == std::end(console::kLetterScanCodes)) return;
+    const char letter = static_cast<char>('A' + (found - std::begin(console::kLetterScanCodes)));
     const Board& b = g.puzzle.board;
     for (int n = 0; n < kBoardLines; ++n) {
         const auto column = b.message[static_cast<std::size_t>(n)].find(letter);

@@ -29,7 +29,7 @@ std::string ScriptName(const Game& g) {
 // Reads the next whole key, starting the script again at its end. A 0 with no scan
 // code after it was cut off: it is dropped and the script starts again. Nothing when
 // even a fresh start gives no key: the script is missing or holds none.
-std::optional<platform::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
+std::optional<console::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
     bool reopened = false;
     for (;;) {
         if (ScriptAtEnd(g.con)) {
@@ -40,14 +40,14 @@ std::optional<platform::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
             const std::string name = ScriptName(g);
             CloseScriptFile(g.con);
             reopened = true;
-            if (OpenScriptFile(g.con, name) != platform::kDosOk) {
+            if (OpenScriptFile(g.con, name) != console::kDosOk) {
                 why = kScriptMissing;
                 return std::nullopt;
             }
             continue;
         }
-        platform::KeyText key = ReadScriptChar(g.con);
-        if (platform::KeyCode(key) != 0) return key;
+        console::KeyText key = ReadScriptChar(g.con);
+        if (console::KeyCode(key) != 0) return key;
         if (!ScriptAtEnd(g.con)) return key + ReadScriptChar(g.con);
     }
 }
@@ -75,7 +75,7 @@ void DemoPause(Game& g, int passes, ClockWatch watch) {
     }
     watch(g);
     for (int left = total; left > 0;) {
-        const int step = std::min(left, platform::MsToNextSecond(g.con.host.TimeOfDayMs()));
+        const int step = std::min(left, console::MsToNextSecond(console::TimeOfDayMs(g.con)));
         Pause(g.con, step);
         left -= step;
         watch(g);
@@ -90,7 +90,7 @@ int PlayDemo(Game& g, std::string_view name) {
     return OpenScriptFile(g.con, name);
 }
 
-platform::KeyText DemoKeys::NextKey(Game& g, ClockWatch watch) {
+console::KeyText DemoKeys::NextKey(Game& g, ClockWatch watch) {
     if (!PollKey(g.con).empty()) RestartProgram(g.con);  // the key pressed is dropped
     std::string_view why;
     const auto key = ReadWholeKey(g, why);
@@ -101,7 +101,7 @@ platform::KeyText DemoKeys::NextKey(Game& g, ClockWatch watch) {
         return keyboard_.NextKey(g, watch);
     }
     int passes = watch ? kPassesInSolveWait : kPassesAfterKey;
-    if (*key == platform::KeyText(1, kLongPauseKey)) passes = kPassesAfterLongPauseKey;
+    if (*key == console::KeyText(1, kLongPauseKey)) passes = kPassesAfterLongPauseKey;
     DemoPause(g, passes, watch);
     return *key;
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -19,7 +19,7 @@ std::string ToCodePage(std::string_view drawn) {
         const std::size_t before = out.size();
         for (char code : kLogoCodes) {
             std::string glyph;
-            platform::AppendCp437Glyph(glyph, static_cast<std::uint8_t>(code));
+            console::AppendCp437Glyph(glyph, static_cast<std::uint8_t>(code));
             if (!drawn.starts_with(glyph)) continue;
             out += code;
             drawn.remove_prefix(glyph.size());

@@ -18,7 +18,7 @@ inline constexpr int kDemoPassMs = 3;
 class DemoKeys final : public KeySource {
 public:
     explicit DemoKeys(KeySource& keyboard) : keyboard_(keyboard) {}
-    platform::KeyText NextKey(Game& g, ClockWatch watch) override;
+    console::KeyText NextKey(Game& g, ClockWatch watch) override;
 
 private:
     KeySource& keyboard_;

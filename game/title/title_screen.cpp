@@ -6,7 +6,7 @@
 #include "game/title/logo.h"
 #include "game/title/title.h"
 #include "game/title_layout.h"
-#include "platform/key_names.h"
+#include "console/console.h"
 
 namespace game {
 namespace {
@@ -93,8 +93,8 @@ Next ShowTitle(Game& g) {
     SetColors(g.con, kPromptColor);
     PutTextLine(g.con, kTitlePrompt);
     // Read here, never from a demo: the first key typed since the title began.
-    const platform::KeyText key = ReadRealKey(g.con);
-    if (key == platform::ExtendedKey(platform::kScanF1)) PlayDemo(g, g.ed.frame.demoScriptName);
+    const console::KeyText key = ReadRealKey(g.con);
+    if (key == console::ExtendedKey(console::kScanF1)) PlayDemo(g, g.ed.frame.demoScriptName);
     return Next::Compose;
 }
 

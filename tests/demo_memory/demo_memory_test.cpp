@@ -34,7 +34,9 @@ void* operator new(std::size_t size) {
     gLiveBytes += static_cast<std::int64_t>(malloc_usable_size(p));
     return p;
 }
-void operator delete(void* p) noexcept {
+// Kept out of line: GCC 12, seeing the malloc of an inlined new beside this free,
+// takes the pair for a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     if (!p) return;
     gLiveBytes -= static_cast<std::int64_t>(malloc_usable_size(p));
     std::free(p);
@@ -102,8 +104,8 @@ void RunDemoKeys(const game::Edition& edition, const std::string& dir, const std
     while (loops * perLoop < wantedKeys) {
         next = game::RunStep(g, next);
         ASSERT_NE(next, game::Next::Exit);
-        if (g.con.scriptPos < lastPos) ++loops;
-        lastPos = g.con.scriptPos;
+        if (console::ScriptOffset(g.con) < lastPos) ++loops;
+        lastPos = console::ScriptOffset(g.con);
         if (!warmed && loops == 2) {
             warm = GameHeap(host);
             warmed = true;

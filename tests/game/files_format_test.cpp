@@ -21,14 +21,14 @@ TEST(PuzzleFormat, RealsInMicrosoftBinaryFormat) {
         {-2, {0x00, 0x00, 0x80, 0x82}},   {155, {0x00, 0x00, 0x1B, 0x88}}, {16777216, {0x00, 0x00, 0x00, 0x99}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(console::EncodeReal(c.value), c.bytes) << c.value;
-        EXPECT_EQ(console::DecodeReal(c.bytes), c.value) << c.value;
+        EXPECT_EQ(game::EncodeReal(c.value), c.bytes) << c.value;
+        EXPECT_EQ(game::DecodeReal(c.bytes), c.value) << c.value;
     }
 }
 
 TEST(PuzzleFormat, ExponentZeroReadsAsZeroWhateverTheRest) {
     for (Four b : {Four{0, 0, 0x80, 0}, Four{0xFF, 0xFF, 0xFF, 0}, Four{0x12, 0x34, 0x56, 0}})
-        EXPECT_EQ(console::DecodeReal(b), 0.0);
+        EXPECT_EQ(game::DecodeReal(b), 0.0);
     game::Record r{};
     game::SetRealBytes(r, game::kSolveCountField, game::kClearedReal);
     EXPECT_EQ(game::GetReal(r, game::kSolveCountField), 0.0);
@@ -37,11 +37,11 @@ TEST(PuzzleFormat, ExponentZeroReadsAsZeroWhateverTheRest) {
 
 TEST(PuzzleFormat, Int16IsLittleEndianTwosComplement) {
     using Two = std::array<std::uint8_t, 2>;
-    EXPECT_EQ(console::EncodeInt16(1), (Two{0x01, 0x00}));
-    EXPECT_EQ(console::EncodeInt16(-1), (Two{0xFF, 0xFF}));
-    EXPECT_EQ(console::EncodeInt16(32767), (Two{0xFF, 0x7F}));
-    EXPECT_EQ(console::DecodeInt16(Two{0x00, 0x80}), -32768);
-    EXPECT_EQ(console::DecodeInt16(Two{0x2C, 0x01}), 300);
+    EXPECT_EQ(game::EncodeInt16(1), (Two{0x01, 0x00}));
+    EXPECT_EQ(game::EncodeInt16(-1), (Two{0xFF, 0xFF}));
+    EXPECT_EQ(game::EncodeInt16(32767), (Two{0xFF, 0x7F}));
+    EXPECT_EQ(game::DecodeInt16(Two{0x00, 0x80}), -32768);
+    EXPECT_EQ(game::DecodeInt16(Two{0x2C, 0x01}), 300);
 }
 
 TEST(PuzzleFormat, NewHeaderIsExactly395Bytes) {
@@ -100,7 +100,7 @@ TEST(PuzzleFormat, StoredSecondsBecomeSafeWholeNumbers) {
                  {std::numeric_limits<double>::infinity(), game::kMaxSeconds}};
     for (const auto& c : cases) EXPECT_EQ(game::WholeSeconds(c.stored), c.seconds) << c.stored;
     // The largest real the format holds decodes finite and clamps.
-    EXPECT_EQ(game::WholeSeconds(console::DecodeReal(Four{0xFF, 0xFF, 0x7F, 0xFF})), game::kMaxSeconds);
+    EXPECT_EQ(game::WholeSeconds(game::DecodeReal(Four{0xFF, 0xFF, 0x7F, 0xFF})), game::kMaxSeconds);
 }
 
 game::Record TableOf(int taken) {

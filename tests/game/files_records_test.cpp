@@ -437,7 +437,7 @@ TEST(FileLock, SaveWaitsForAnotherHolderAndSaysSoAfterHalfASecond) {
         if (!h.outside || other.fd < 0) return;
         const std::int64_t waited = h.inner.NowMs() - start;
         const bool shown = Text(h, 25, 1, gametest::W() - 1) == text;
-        if (waited < platform::kLockQuietMs) {
+        if (waited < console::kLockQuietMs) {
             quiet += !shown;
             EXPECT_FALSE(shown) << "told already at " << waited << " ms";
         } else {

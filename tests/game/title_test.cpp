@@ -136,9 +136,9 @@ TEST(TitleScreen, TakesTheFirstKeyAndOnlyF1StartsTheDemo) {
         EXPECT_EQ(b.host.KeysRead(), 1) << c.keys;
         EXPECT_EQ(gametest::DemoPlaying(b.g), c.demo) << c.keys;
         // The demo script is open and unread, or not open at all.
-        EXPECT_EQ(std::string(b.g.con.scriptBytes.begin(), b.g.con.scriptBytes.end()), c.demo ? scriptBytes : "")
+        EXPECT_EQ(std::string(console::ScriptKeys(b.g.con).begin(), console::ScriptKeys(b.g.con).end()), c.demo ? scriptBytes : "")
             << c.keys;
-        EXPECT_EQ(b.g.con.scriptPos, 0u) << c.keys;
+        EXPECT_EQ(console::ScriptOffset(b.g.con), 0u) << c.keys;
     }
 }
 

@@ -63,7 +63,7 @@ TEST(ConsoleRecords, RecordOneOfANewFileReadsAsZeros) {
     std::string dir = mkdtemp(tmpl);
     ConsoleOn c;
     ASSERT_EQ(console::OpenRecordFile(c.con, dir + "/NEW.DAT", 395),
-              platform::kDosBadFileName);  // a path is not a file id
+              console::kDosBadFileName);  // a path is not a file id
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -71,10 +71,10 @@ TEST(ConsoleRecords, RecordOneOfANewFileReadsAsZeros) {
     std::int64_t len = -1;
     EXPECT_EQ(console::FileLength(c.con, len), 0);
     EXPECT_EQ(len, 0);
-    c.con.recordBuffer.assign(395, 7);
+    std::fill(console::RecordBuffer(c.con).begin(), console::RecordBuffer(c.con).end(), 7);
     EXPECT_EQ(console::ReadRecord(c.con, 1), 0);
-    EXPECT_EQ(std::count(c.con.recordBuffer.begin(), c.con.recordBuffer.end(), 0), 395);
-    c.con.recordBuffer[0] = 42;
+    EXPECT_EQ(std::count(console::RecordBuffer(c.con).begin(), console::RecordBuffer(c.con).end(), 0), 395);
+    console::RecordBuffer(c.con)[0] = 42;
     EXPECT_EQ(console::WriteRecord(c.con, 2), 0);
     EXPECT_EQ(console::FileLength(c.con, len), 0);
     EXPECT_EQ(len, 790);
@@ -82,20 +82,6 @@ TEST(ConsoleRecords, RecordOneOfANewFileReadsAsZeros) {
     EXPECT_EQ(console::DeleteFile("new.dat"), 0);
     ASSERT_EQ(chdir(cwd), 0);
     rmdir(dir.c_str());
-}
-
-TEST(ConsoleNumbers, Int16AndRealLayouts) {
-    EXPECT_EQ(console::EncodeInt16(-2), (std::array<std::uint8_t, 2>{0xFE, 0xFF}));
-    const std::array<std::uint8_t, 2> i16{0x34, 0x12};
-    EXPECT_EQ(console::DecodeInt16(i16), 0x1234);
-    const struct {
-        double value;
-        std::array<std::uint8_t, 4> bytes;
-    } cases[] = {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 0x81}}, {-2, {0, 0, 0x80, 0x82}}, {75, {0, 0, 0x16, 0x87}}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(console::EncodeReal(c.value), c.bytes) << c.value;
-        EXPECT_EQ(console::DecodeReal(c.bytes), c.value) << c.value;
-    }
 }
 
 }  // namespace

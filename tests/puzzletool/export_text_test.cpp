@@ -2,7 +2,6 @@
 // text that is not one is refused at its line.
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "puzzletool/export_text.h"
 #include "puzzletool/tool_error.h"
 
@@ -77,7 +76,7 @@ TEST(ExportImport, PuzzleBlocksOfTwoTextsMerge) {
     const std::string blocks = text.substr(text.find("\npuzzle 1\n"));
     const Bytes merged = ImportText(text + blocks, "t");
     ASSERT_EQ(merged.size(), odd.size() + 2 * game::kRecordLength);
-    EXPECT_EQ(console::DecodeInt16(std::span<const std::uint8_t, 2>(merged.data() + 1, 2)), 5);
+    EXPECT_EQ(game::DecodeInt16(std::span<const std::uint8_t, 2>(merged.data() + 1, 2)), 5);
     EXPECT_TRUE(std::equal(odd.begin() + game::kRecordLength, odd.end(), merged.begin() + 3 * game::kRecordLength));
 }
 
