@@ -37,6 +37,12 @@ struct TitleLayout {
     std::string_view samplePlain;     // pair i: samplePlain[i] stands for sampleCipher[i]
     std::string_view sampleCipher;
     int promptRow, promptColumn;
+    // How the lines are written, which moves the cursor on differently: after each
+    // logo line its tail, or (ending) the start of the next row; each credit line
+    // ending, or not.
+    std::string_view logoTail;
+    bool logoLinesEnd;
+    bool creditLinesEnd;
 };
 
 inline constexpr std::string_view kTitlePrompt = "PRESS ANY KEY TO CONTINUE (F1 FOR DEMO)";
@@ -89,6 +95,9 @@ inline constexpr TitleLayout kTitle80 = {
     "HRJXANLDZTYQVCUOWB",
     23,
     20,
+    "    ",
+    false,
+    true,
 };
 
 // Two lines: QUILL- over RIDDLE.
@@ -138,6 +147,9 @@ inline constexpr TitleLayout kTitle40 = {
     "AFCMKTPSLWDXGBQENV",
     23,
     1,
+    "",
+    true,
+    false,
 };
 
 }  // namespace game

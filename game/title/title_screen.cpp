@@ -33,12 +33,9 @@ void DrawHiddenLogo(Game& g, const std::array<std::string, kLogoRows>& lines) {
     for (int i = 1; i <= kLogoRows; ++i) {
         MoveCursor(g.con, 3 + i, g.ed.title.logoColumn);
         const std::string& line = lines[static_cast<std::size_t>(i - 1)];
-        if (g.W() == 80) {
-            PutText(g.con, line);
-            PutText(g.con, "    ");
-        } else {
-            PutTextLine(g.con, line);
-        }
+        if (g.ed.title.logoLinesEnd) PutTextLine(g.con, line);
+        else PutText(g.con, line);
+        PutText(g.con, g.ed.title.logoTail);
     }
 }
 
@@ -56,7 +53,7 @@ void DrawCredits(Game& g) {
     SetColors(g.con, kCreditColor);
     for (const TextAt& line : g.ed.title.credits) {
         MoveCursor(g.con, line.row, line.column);
-        if (g.W() == 80) PutTextLine(g.con, line.text);
+        if (g.ed.title.creditLinesEnd) PutTextLine(g.con, line.text);
         else PutText(g.con, line.text);
     }
 }
