@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::Next next = game::StartSharedPuzzle(g, p);
     Check(next == game::Next::SolveBegin);
     for (std::size_t i = 0; i < p.lines.size(); ++i) {
-        const std::string& row = g.msg[game::kMessageRows[i]];
+        const std::string& row = g.puzzle.board.message[i];
         for (std::size_t c = 0; c < row.size(); ++c)
             Check(row[c] == (c < p.lines[i].size() ? Encoded(p, p.lines[i][c]) : ' '));
     }
