@@ -125,12 +125,6 @@ void PutTextAt(Console& c, int row, int column, std::string_view text) {
     PutText(c, text);
 }
 
-std::uint8_t ReadCellChar(const Console& c, int row, int column) {
-    return platform::ScreenAt(Grid(c), row, column).ch;
-}
-std::uint8_t ReadCellAttribute(const Console& c, int row, int column) {
-    return platform::ScreenAt(Grid(c), row, column).attr;
-}
 int GetCursorRow(const Console& c) { return Grid(c).cursorRow; }
 int GetCursorColumn(const Console& c) { return Grid(c).cursorCol; }
 bool IsMonochromeDisplay(const Console& c) { return c.host.Monochrome(); }

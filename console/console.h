@@ -1,5 +1,5 @@
-// The game's only contact with the machine: screen cells and their read-back,
-// cursor, keys, tones, time of day, chance, printer, one record file, one script file.
+// The game's only contact with the machine: screen cells (written, never read
+// back: the game's rules keep their own model), cursor, keys, tones, time of day, chance, printer, one record file, one script file.
 // The machine's types stay unseen here; the PC's words (keys, DOS codes) come
 // from their one home and are named as the console's own.
 #pragma once
@@ -86,8 +86,6 @@ void PutText(Console& c, std::string_view text);
 void PutTextLine(Console& c, std::string_view text);
 // PutText at a place, in one colour: the commonest drawing step.
 void PutTextAt(Console& c, int row, int column, std::string_view text);
-std::uint8_t ReadCellChar(const Console& c, int row, int column);
-std::uint8_t ReadCellAttribute(const Console& c, int row, int column);
 int GetCursorRow(const Console& c);
 int GetCursorColumn(const Console& c);
 bool IsMonochromeDisplay(const Console& c);

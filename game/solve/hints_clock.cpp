@@ -42,7 +42,7 @@ Next TakeHint(Game& g) {
         return Next::SolveTop;
     }
     if (++p.HintCount == kMaxHints) BlankLeftLabel(g, 19);
-    const char cipher = p.board.message[static_cast<std::size_t>(p.cursor.line)][static_cast<std::size_t>(p.cursor.column - 1)];
+    const char cipher = CipherCell(g);
     const auto plain = p.CipherKey.find(cipher);
     if (plain == std::string::npos || !IsLetter(cipher)) {
         // A digit or punctuation mark: the hint is spent and nothing is revealed.

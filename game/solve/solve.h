@@ -24,6 +24,8 @@ Next PlaceLetter(Game& g, char k, bool hint = false, bool stay = false);
 void JumpToLetter(Game& g, int scan);
 // The one-column step after a key; after Backspace (`stay`) the cursor stays.
 void AdvanceCursor(Game& g, bool stay = false);
+// The cryptogram's character under the cursor.
+char CipherCell(const Game& g);
 // True when the solution cell under the cursor shows a fixed letter.
 bool CursorCellFixed(const Game& g);
 void ErrorTone(Game& g);

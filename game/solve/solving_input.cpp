@@ -21,11 +21,6 @@ std::size_t Letter(char c) { return static_cast<std::size_t>(c - 'A'); }
 std::size_t Line(const BoardPlace& p) { return static_cast<std::size_t>(p.line); }
 std::size_t Index(const BoardPlace& p) { return static_cast<std::size_t>(p.column - 1); }
 
-char CipherCell(const Game& g) {
-    const BoardPlace& c = g.puzzle.cursor;
-    return g.puzzle.board.message[Line(c)][Index(c)];
-}
-
 // Every cell of a cipher letter in the solution rows gets `k`; with `hint`
 // the cells become fixed and the letter is written into the hint lines.
 void FillCipherLetter(Game& g, char cipher, char k, bool hint) {
@@ -152,6 +147,11 @@ Next OrdinaryKey(Game& g, int k) {
 }  // namespace
 
 void ErrorTone(Game& g) { PlayTone(g.con, kErrorToneHz, 1); }
+
+char CipherCell(const Game& g) {
+    const BoardPlace& c = g.puzzle.cursor;
+    return g.puzzle.board.message[Line(c)][Index(c)];
+}
 
 bool CursorCellFixed(const Game& g) {
     const BoardPlace& c = g.puzzle.cursor;

@@ -9,6 +9,9 @@ struct ConsoleOn {
     explicit ConsoleOn(int width = 80, const char* script = "") : host(script), con(host) {
         console::SetTextMode(con, width);
     }
+    // What the cells hold, read from the host's screen: the console writes them only.
+    std::uint8_t Char(int row, int column) const { return platform::ScreenAt(host.screen, row, column).ch; }
+    std::uint8_t Attr(int row, int column) const { return platform::ScreenAt(host.screen, row, column).attr; }
     platform::HeadlessHost host;
     console::Console con;
 };
@@ -17,9 +20,9 @@ TEST(ConsolePutText, WritesInTheCurrentColoursAndWrapsAfterTheLastColumn) {
     ConsoleOn c(40);
     console::SetColors(c.con, 14, 1);
     console::PutTextAt(c.con, 3, 39, "ABC");
-    EXPECT_EQ(console::ReadCellChar(c.con, 3, 39), 'A');
-    EXPECT_EQ(console::ReadCellChar(c.con, 4, 1), 'C');
-    EXPECT_EQ(console::ReadCellAttribute(c.con, 3, 40), 0x1E);
+    EXPECT_EQ(c.Char(3, 39), 'A');
+    EXPECT_EQ(c.Char(4, 1), 'C');
+    EXPECT_EQ(c.Attr(3, 40), 0x1E);
     EXPECT_EQ(console::GetCursorColumn(c.con), 2);
     console::SetColors(c.con, 3);  // foreground only
     EXPECT_EQ(console::CurrentAttribute(c.con), 0x13);
@@ -32,16 +35,16 @@ TEST(ConsolePutText, TheLastCellOfRow24Or25ScrollsRows1To24) {
         console::PutTextAt(c.con, 2, 1, "SECOND");
         console::PutTextAt(c.con, 25, 1, "BOTTOM");
         console::PutTextAt(c.con, row, 1, std::string(80, row == 24 ? 'x' : 'y'));
-        EXPECT_EQ(console::ReadCellChar(c.con, 1, 1), 'S') << row;
+        EXPECT_EQ(c.Char(1, 1), 'S') << row;
         EXPECT_EQ(console::GetCursorRow(c.con), 24) << row;
         EXPECT_EQ(console::GetCursorColumn(c.con), 1) << row;
         // Row 25 is never part of the scroll.
-        EXPECT_EQ(console::ReadCellChar(c.con, 25, 1), row == 25 ? 'y' : 'B') << row;
+        EXPECT_EQ(c.Char(25, 1), row == 25 ? 'y' : 'B') << row;
     }
     ConsoleOn c(80);
     console::PutTextAt(c.con, 1, 1, "TOP");
     console::PutTextAt(c.con, 25, 1, std::string(79, ' '));
-    EXPECT_EQ(console::ReadCellChar(c.con, 1, 1), 'T');
+    EXPECT_EQ(c.Char(1, 1), 'T');
     EXPECT_EQ(console::GetCursorRow(c.con), 25);
 }
 
