@@ -80,6 +80,8 @@ void SetTextMode(Console& c, int width) {
     Grid(c).cursorCol = 1;
 }
 
+void SetSpareRow(Console& c, int row) { Grid(c).spareRow = std::clamp(row, 0, kRows); }
+
 void SetColors(Console& c, int foreground) { c.foreground = foreground & 15; }
 void SetColors(Console& c, int foreground, int background) {
     c.foreground = foreground & 15;

@@ -75,6 +75,9 @@ struct Console {
 
 // Screen and cursor.
 void SetTextMode(Console& c, int width);
+// A row that no screen of the game draws on: a display one row short of the
+// text mode shows every screen without it.
+void SetSpareRow(Console& c, int row);
 void SetColors(Console& c, int foreground);
 void SetColors(Console& c, int foreground, int background);
 std::uint8_t CurrentAttribute(const Console& c);

@@ -74,6 +74,11 @@ inline constexpr StatusLayout kStatus40 = {
     27, 29, 36, 30, 38, 30, 19,
 };
 
+// No screen of either Edition draws on row 24: the legend and the status block
+// end on row 23 and messages stand on row 25. A display of 24 rows (a terminal's
+// usual size) shows every screen without it.
+inline constexpr int kSpareRow = 24;
+
 struct Edition {
     FrameLayout frame;
     StatusLayout status;

@@ -19,6 +19,7 @@ constexpr std::array<Step, 9> kSteps = {ShowTitle, EnterComposeMode, ComposeKey,
 void StartUp(Game& g) {
     using namespace console;
     SetTextMode(g.con, g.W());
+    SetSpareRow(g.con, kSpareRow);
     MoveCursor(g.con, 1, 1);
     ShowCursor(g.con, false);
     const bool mono = IsMonochromeDisplay(g.con);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/key_names.h"
@@ -54,6 +55,11 @@ HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : o
         std::string_view typed = raw.substr(raw.find_first_not_of(" \t"));
         lines_.push_back(ParseLine(typed.substr(0, 5) == "type " ? typed : t, number));
     }
+    // The size a script gives before anything else is the one the program starts in.
+    for (; next_ < lines_.size() && lines_[next_].op == Op::Display; ++next_) {
+        options_.nativeRows = lines_[next_].rows;
+        options_.nativeColumns = lines_[next_].cols;
+    }
 }
 
 HeadlessHost::Line HeadlessHost::ParseLine(std::string_view text, int number) {
@@ -94,6 +100,18 @@ HeadlessHost::Line HeadlessHost::ParseLine(std::string_view text, int number) {
     if (verb == "printer" && Trim(rest) == "online") return Line{Op::PrinterOnline, {}, 0};
     if (verb == "printer" && Trim(rest) == "offline") return Line{Op::PrinterOffline, {}, 0};
     if (text == "dump") return Line{Op::Dump, {}, 0};
+    if (verb == "display") {
+        int rows = 0, cols = 0;
+        char extra = 0;
+        const std::string copy(Trim(rest));
+        if (std::sscanf(copy.c_str(), "%4d %4d%c", &rows, &cols, &extra) != 2 || rows < 1 || cols < 1 ||
+            rows > 200 || cols > 400)
+            return fail();
+        Line l{Op::Display, {}, 0};
+        l.rows = rows;
+        l.cols = cols;
+        return l;
+    }
     return fail();
 }
 
@@ -101,7 +119,8 @@ bool HeadlessHost::Exhausted() const {
     return typeAhead_.empty() && waitUntil_ < 0 && next_ >= lines_.size();
 }
 
-// Carries out lines while nothing is typed ahead, until one presses a key or starts a wait.
+// Carries out lines while nothing is typed ahead, until one presses a key, starts a
+// wait or changes the display.
 void HeadlessHost::RunScript() {
     while (typeAhead_.empty()) {
         if (waitUntil_ >= 0) {
@@ -120,11 +139,30 @@ void HeadlessHost::RunScript() {
             case Op::PrinterOnline: printerOnline_ = true; break;
             case Op::PrinterOffline: printerOnline_ = false; break;
             case Op::Dump: Dump(); break;
+            case Op::Display:
+                options_.nativeRows = l.rows;
+                options_.nativeColumns = l.cols;
+                displayChanged_ = true;
+                return;  // the program's turn: it may lay out anew before the next line
+
         }
     }
 }
 
+// A display one row short shows the screen without its spare row: whatever is
+// there would be lost, so every wait of every scripted run checks that it is blank.
+void HeadlessHost::CheckSpareRow() const {
+    if (!screen.spareRow || screen.spareRow > screen.rows) return;
+    for (int col = 1; col <= screen.cols; ++col) {
+        const Cell c = ScreenAt(screen, screen.spareRow, col);
+        if ((c.ch != ' ' && c.ch != 0) || (c.attr & 0x70) != 0)
+            throw std::logic_error("the program drew on row " + std::to_string(screen.spareRow) +
+                                   ", which it keeps blank");
+    }
+}
+
 KeyText HeadlessHost::PollKey() {
+    CheckSpareRow();
     RunScript();
     if (!typeAhead_.empty()) {
         KeyText k = typeAhead_.front();
@@ -138,9 +176,14 @@ KeyText HeadlessHost::PollKey() {
 }
 
 bool HeadlessHost::WaitInput(int timeoutMs) {
+    CheckSpareRow();
     const std::int64_t deadline = timeoutMs < 0 ? -1 : now_ + timeoutMs;
     for (;;) {
         RunScript();
+        if (std::exchange(displayChanged_, false)) {
+            if (followsDisplay) return false;
+            continue;
+        }
         if (!typeAhead_.empty()) return true;
         if (Exhausted()) throw ScriptEnded{};
         if (deadline >= 0 && deadline <= waitUntil_) {
@@ -194,7 +237,14 @@ void HeadlessHost::PrintCancel() {
 
 int HeadlessHost::PrinterReady() { return printerOnline_ ? 0 : kPrinterOfflineError; }
 
-void HeadlessHost::Dump() { dumps_ += DumpScreen(screen); }
+void HeadlessHost::Dump() {
+    if (screen.spareRow && options_.nativeRows < screen.rows) {
+        ScreenWithoutSpareRow(screen, view_);
+        dumps_ += DumpScreen(view_);
+    } else {
+        dumps_ += DumpScreen(screen);
+    }
+}
 
 std::string DumpScreen(const Screen& s) {
     std::string out = "screen " + std::to_string(s.rows) + " " + std::to_string(s.cols) + " cursor " +

@@ -11,6 +11,8 @@ namespace platform {
 
 struct HeadlessOptions {
     int nativeColumns = 80;
+    // The display's rows; a script's `display ROWS COLUMNS` line changes both.
+    int nativeRows = 25;
     bool monochrome = false;
 };
 
@@ -35,6 +37,9 @@ public:
     int PrinterReady() override;
     bool Monochrome() const override { return options_.monochrome; }
     int NativeColumns() const override { return options_.nativeColumns; }
+    int NativeRows() const override { return options_.nativeRows; }
+    // The screen as the display shows it: on a display one row short of the
+    // picture, without its spare row.
     void Dump() override;
 
     // What the run produced.
@@ -50,13 +55,16 @@ public:
     static constexpr int kPrinterOfflineError = 25;
 
 private:
-    enum class Op { Keys, Wait, Clock, PrinterOnline, PrinterOffline, Dump };
+    enum class Op { Keys, Wait, Clock, PrinterOnline, PrinterOffline, Dump, Display };
     struct Line {
         Op op;
         std::vector<KeyText> keys;
         std::int64_t value = 0;
+        int rows = 0, cols = 0;  // Display
     };
     static Line ParseLine(std::string_view text, int number);
+    // Throws std::logic_error when the program drew on the row it said it never draws on.
+    void CheckSpareRow() const;
     void RunScript();
     bool Exhausted() const;
 
@@ -70,6 +78,8 @@ private:
     std::int64_t clockBase_ = 12LL * 3600 * 1000;
     std::int64_t clockSetAt_ = 0;
     bool printerOnline_ = true;
+    bool displayChanged_ = false;  // since the program last waited
+    Screen view_;                  // the screen without its spare row, for dumps
     std::string dumps_, tones_, printed_;
     std::string printJob_;
     bool printJobOpen_ = false;

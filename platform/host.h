@@ -33,7 +33,8 @@ public:
     // The next key typed, or an empty text at once. Presents first.
     virtual KeyText PollKey() = 0;
     // Blocks until a key is waiting or timeoutMs has passed (negative: no limit).
-    // True when a key is waiting. Presents first. Never spins.
+    // True when a key is waiting. Presents first. Never spins. For a program that
+    // follows the display, also ends (false) when the display's size has changed.
     virtual bool WaitInput(int timeoutMs) = 0;
     // Drops every key delivered and not yet read.
     virtual void DiscardTypeAhead() = 0;
@@ -86,6 +87,13 @@ public:
     virtual bool Monochrome() const = 0;
     // Columns the display offers before the program picks its width.
     virtual int NativeColumns() const = 0;
+    // Rows the display offers: a program may lay out fewer than 25 by them.
+    virtual int NativeRows() const { return 25; }
+
+    // Set by a program that lays its picture out by NativeRows and NativeColumns
+    // again whenever WaitInput tells it the display changed: a picture that no
+    // longer fits then does not hold the wait up until the display grows.
+    bool followsDisplay = false;
 
     // Headless hosts write the screen to their dump output; terminals ignore it.
     virtual void Dump() {}

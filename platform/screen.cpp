@@ -12,6 +12,24 @@ void ScreenResize(Screen& s, int rows, int cols) {
     s.cursorCol = std::clamp(s.cursorCol, 1, cols);
 }
 
+void ScreenWithoutSpareRow(const Screen& picture, Screen& view) {
+    assert(picture.spareRow >= 1 && picture.spareRow <= picture.rows);
+    const auto cols = static_cast<std::size_t>(picture.cols);
+    const auto spare = static_cast<std::size_t>(picture.spareRow);
+    view.rows = picture.rows - 1;
+    view.cols = picture.cols;
+    view.cells.resize(static_cast<std::size_t>(view.rows) * cols);
+    const auto from = picture.cells.begin();
+    const auto to = std::copy(from, from + static_cast<std::ptrdiff_t>((spare - 1) * cols), view.cells.begin());
+    std::copy(from + static_cast<std::ptrdiff_t>(spare * cols), picture.cells.end(), to);
+    view.cursorRow = picture.cursorRow > picture.spareRow ? picture.cursorRow - 1 : picture.cursorRow;
+    view.cursorRow = std::min(view.cursorRow, view.rows);
+    view.cursorCol = picture.cursorCol;
+    view.cursorVisible = picture.cursorVisible;
+    view.cursorShape = picture.cursorShape;
+    view.spareRow = 0;
+}
+
 void ScreenFill(Screen& s, Cell c) { std::fill(s.cells.begin(), s.cells.end(), c); }
 
 void ScreenScrollUp(Screen& s, int top, int bottom, Cell blank) {

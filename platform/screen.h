@@ -24,6 +24,9 @@ struct Screen {
     int cursorCol = 1;
     bool cursorVisible = false;
     CursorShape cursorShape = CursorShape::Normal;
+    // A row the program never draws on (0: none): a display one row short of the
+    // picture shows it without this row.
+    int spareRow = 0;
     friend bool operator==(const Screen&, const Screen&) = default;
 };
 
@@ -41,6 +44,12 @@ inline const Cell& ScreenAt(const Screen& s, int row, int col) {
     assert(ScreenContains(s, row, col));
     return s.cells[static_cast<std::size_t>((row - 1) * s.cols + (col - 1))];
 }
+// The rows a display needs to show the whole picture.
+inline int ScreenRowsNeeded(const Screen& s) { return s.spareRow ? s.rows - 1 : s.rows; }
+// The picture without its spare row, as a display one row short shows it: the
+// rows below the spare one, and a cursor standing on them, move up one. `view` is
+// resized as needed, so that a view kept between frames allocates nothing.
+void ScreenWithoutSpareRow(const Screen& picture, Screen& view);
 // Moves rows [top, bottom] up by one; the bottom row becomes `blank`.
 void ScreenScrollUp(Screen& s, int top, int bottom, Cell blank);
 

@@ -240,6 +240,7 @@ public:
     int PrinterReady() override { return platform::PrinterReady(*printer_); }
     bool Monochrome() const override { return traits_.monochrome; }
     int NativeColumns() const override { return Size().second; }
+    int NativeRows() const override { return Size().first; }
 
 private:
     void Enter();
@@ -256,7 +257,9 @@ private:
     std::pair<int, int> Size() const { return size_; }
     void ReadSize();
     bool Fits();
-    void WaitToFit();
+    bool WaitToFit();
+    // A program that follows the display hears of a new size at its next wait.
+    bool TakeSizeNews();
     // One round of waiting: input, a signal, or `waitMs` passing.
     void Pump(int waitMs, bool readKeys);
     void ReadInput();
@@ -276,12 +279,14 @@ private:
     bool entered_ = false;
     bool pendingEnter_ = false;  // resumed in the background: enter when foreground
     bool noticeShown_ = false;
+    bool sizeNews_ = false;        // the size changed since a following program last heard
     bool bell_ = false;            // rung with the next frame
     std::int64_t ringEndMs_ = 0;  // until then a new tone is part of the last ring
     bool foreground_ = false;
     std::pair<int, int> size_{25, 80};
     RenderOptions render_;
     TerminalView shown_;  // what the terminal shows, and where its cursor and pen stand
+    Screen view_;         // the screen without its spare row, on a terminal one row short
     ModeReportScanner sync_;  // the answer to the synchronized-update question
     KeyQueue keys_;
     std::int64_t lastByteMs_ = 0;
@@ -450,7 +455,14 @@ void TerminalHost::HandleSignals() {
         ReadSize();
         ViewForget(shown_);
         noticeShown_ = false;
+        sizeNews_ = true;
     }
+}
+
+bool TerminalHost::TakeSizeNews() {
+    if (!followsDisplay || !sizeNews_) return false;
+    sizeNews_ = false;
+    return true;
 }
 
 bool TerminalHost::Drawable() {
@@ -465,12 +477,12 @@ void TerminalHost::ReadSize() {
 }
 
 // Chooses single or double width for the size the terminal now has; false when
-// even single width does not fit.
+// even single width does not fit. A screen with a spare row fits one row fewer.
 bool TerminalHost::Fits() {
     auto [rows, cols] = Size();
     const bool doubleWidth = traits_.doubleWidth && allowDoubleWidth_ && screen.cols <= 40 &&
                              cols >= 2 * screen.cols;
-    if (rows < screen.rows || cols < screen.cols) return false;
+    if (rows < ScreenRowsNeeded(screen) || cols < screen.cols) return false;
     render_.terminalRows = rows;
     render_.terminalCols = cols;
     if (doubleWidth != render_.doubleWidth) {
@@ -481,32 +493,37 @@ bool TerminalHost::Fits() {
 }
 
 // Shows a one-line notice and waits (keys stay queued in the terminal) until the
-// terminal is large enough, or a signal ends the program.
-void TerminalHost::WaitToFit() {
+// terminal is large enough, or a signal ends the program. A program that follows
+// the display is not held: it lays out anew for the size it hears of. True when
+// the screen fits.
+bool TerminalHost::WaitToFit() {
     while (Drawable() && !Fits()) {
         if (!noticeShown_) {
             auto [rows, cols] = Size();
             std::string text = "Please enlarge the terminal to " + std::to_string(screen.cols) + "x" +
-                               std::to_string(screen.rows) + " (now " + std::to_string(cols) + "x" +
+                               std::to_string(ScreenRowsNeeded(screen)) + " (now " + std::to_string(cols) + "x" +
                                std::to_string(rows) + ")";
             text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(cols)));
             Write("\033[0m\033[2J\033[H" + text);
             noticeShown_ = true;
             ViewForget(shown_);
         }
+        if (followsDisplay && sizeNews_) return false;
         Pump(-1, false);
     }
+    return true;
 }
 
 void TerminalHost::Present() {
     HandleSignals();
     if (!Drawable()) return;
-    WaitToFit();
-    if (!Drawable()) return;
+    if (!WaitToFit() || !Drawable()) return;
     frame_.clear();
     if (bell_) frame_ += '\a';
     bell_ = false;
-    AppendFrame(frame_, shown_, screen, render_);
+    const bool shortOfRows = render_.terminalRows < screen.rows;
+    if (shortOfRows) ScreenWithoutSpareRow(screen, view_);
+    AppendFrame(frame_, shown_, shortOfRows ? view_ : screen, render_);
     if (frame_.empty()) return;
     Write(frame_);
 }
@@ -559,6 +576,7 @@ bool TerminalHost::WaitInput(int timeoutMs) {
     Present();
     const std::int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
     for (;;) {
+        if (TakeSizeNews()) return false;
         if (!keys_.pending.empty() && MonotonicMs() - lastByteMs_ >= kEscapeWaitMs)
             KeyQueueFlush(keys_);
         if (!keys_.keys.empty()) return true;

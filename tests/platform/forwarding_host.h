@@ -21,6 +21,7 @@ public:
     }
     bool WaitInput(int ms) override {
         inner.screen = screen;
+        inner.followsDisplay = followsDisplay;
         return inner.WaitInput(ms);
     }
     platform::KeyText WaitOutside(int ms) override {
@@ -38,6 +39,7 @@ public:
     int PrinterReady() override { return inner.PrinterReady(); }
     bool Monochrome() const override { return false; }
     int NativeColumns() const override { return inner.NativeColumns(); }
+    int NativeRows() const override { return inner.NativeRows(); }
 };
 
 }  // namespace platformtest
