@@ -25,6 +25,16 @@ const DiskPrompt& DiskPromptFor(const Layout& l) {
     return l.width == 40 ? kDiskPrompts[1] : kDiskPrompts[0];
 }
 
+void DrawDiskPrompt(Viewer& v, std::uint8_t letter) {
+    const DiskPrompt& at = DiskPromptFor(v.layout);
+    BlankScreen(v);
+    WriteMessage(v, kInsertRow, at.insertCol, kInsertDiskette);
+    // The letter goes in as a cell: a control byte must not act as one.
+    const int letterCol = at.insertCol + int(kInsertDiskette.size());
+    PutCell(v, kInsertRow, letterCol, letter, GetCell(v, kInsertRow, letterCol).attr);
+    WriteMessage(v, kEnterRow, at.enterCol, kPressEnter);
+}
+
 int OpenDocumentFile(const Document& doc, std::string_view ext, platform::DosFile& f) {
     std::string typed = doc.name + "." + std::string(ext);
     return platform::DosOpen(typed, platform::OpenMode::ReadOnly, f, doc.dir);
@@ -178,15 +188,13 @@ void CloseDocument(Viewer& v) {
 
 VolumeResult EnsureVolume(Viewer& v, std::uint8_t letter) {
     if (letter == v.volume.openLetter) return VolumeResult::Done;
-    const DiskPrompt& at = DiskPromptFor(v.layout);
-    BlankScreen(v);
-    WriteMessage(v, kInsertRow, at.insertCol, kInsertDiskette);
-    // The letter goes in as a cell: a control byte must not act as one.
-    const int letterCol = at.insertCol + int(kInsertDiskette.size());
-    PutCell(v, kInsertRow, letterCol, letter, GetCell(v, kInsertRow, letterCol).attr);
-    WriteMessage(v, kEnterRow, at.enterCol, kPressEnter);
+    DrawDiskPrompt(v, letter);
     for (;;) {
         platform::KeyText key = ReadKey(v, BreakCheck::Off);
+        if (key == kNewLayout) {
+            DrawDiskPrompt(v, letter);
+            continue;
+        }
         if (key != platform::KeyText(1, '\r')) return VolumeResult::Abandoned;
         // Letters outside A-Z name no volume: refused like a missing diskette.
         if (!IsVolumeLetter(letter)) continue;

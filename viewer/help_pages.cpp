@@ -1,5 +1,6 @@
 #include "viewer/help_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -11,7 +12,8 @@
 namespace viewer {
 namespace {
 
-// Inside the frame a page has 21 content lines (page lines 2-22) of 36 characters.
+// Inside the frame a page has up to 21 content lines (page lines 2-22) of 36
+// characters; the pages use lines 2-21, so that a screen of 24 rows shows them whole.
 constexpr int kContentWidth = 36;
 constexpr int kFirstContentLine = 2, kLastContentLine = 22;
 
@@ -110,7 +112,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 
 }  // namespace
 
-std::string HelpPageText(HelpPage page) {
+std::string HelpPageText(HelpPage page, int lines) {
     const PageDef& def = *kPages[std::size_t(page)];
     Content content;
     for (auto& line : content) line.assign(kContentWidth, ' ');
@@ -122,7 +124,8 @@ std::string HelpPageText(HelpPage page) {
     }
     const std::string rule(kContentWidth, '\xCD');
     std::string text = Framed('\xC9', rule, '\xBB');
-    for (int line = kFirstContentLine; line <= kLastContentLine; ++line)
+    const int last = std::clamp(lines - 1, kFirstContentLine, kLastContentLine);
+    for (int line = kFirstContentLine; line <= last; ++line)
         text += Framed('\xBA', content[std::size_t(line)], '\xBA');
     return text + Framed('\xC8', rule, '\xBC');
 }
@@ -136,14 +139,16 @@ void ShowHelp(Viewer& v, HelpFrom from) {
     const auto cycle = HelpCycle(from, v.monochrome);
     const std::string_view legend = from == HelpFrom::TopicList ? kLegendHelpFromList : kLegendHelpFromText;
     ColourPage(v, ScreenKind::Help);
-    for (std::size_t i = 0;; i = (i + 1) % cycle.size()) {
-        const std::string page = HelpPageText(cycle[i]);
+    for (std::size_t i = 0;;) {
+        const std::string page = HelpPageText(cycle[i], TextRows(v));
         DrawPage(v, PageText{Bytes(page), 0, std::int64_t(page.size()), true}, ScreenKind::Help, legend);
-        for (;;) {
-            const platform::KeyText key = ReadKey(v, BreakCheck::Off);
+        platform::KeyText key;
+        do {
+            key = ReadKey(v, BreakCheck::Off);
             if (key == platform::KeyText(1, 27)) return;
-            if (key == platform::KeyText(1, '\r')) break;
-        }
+        } while (key != platform::KeyText(1, '\r') && key != kNewLayout);
+        if (key == kNewLayout) ColourPage(v, ScreenKind::Help);
+        else i = (i + 1) % cycle.size();
     }
 }
 

@@ -10,8 +10,10 @@ namespace viewer {
 
 enum class HelpPage { SelectingTopics, PrintingTopics, ChangingColors, DisplayingTopics, LocatingTopics };
 
-// The page as DrawPage reads it: 23 boxed lines of 38 characters, each with CR LF.
-std::string HelpPageText(HelpPage page);
+// The page as DrawPage reads it: `lines` boxed lines of 38 characters, each with
+// CR LF: 23 on a screen of 25 rows, 22 on one of 24, which leaves out a content
+// line that no page uses.
+std::string HelpPageText(HelpPage page, int lines = kFullRows - 2);
 
 // Where F1 was pressed: the pages turned by Enter, and the legend under them.
 enum class HelpFrom { TopicList, TextView };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/key_names.h"
+#include "viewer/screen_services.h"
 
 namespace viewer {
 namespace {
@@ -33,7 +34,10 @@ platform::KeyText KeypadDigit(const platform::KeyText& key) {
 platform::KeyText ReadKey(Viewer& v, BreakCheck check) {
     for (;;) {
         // Waiting first: one look at the terminal per key rather than a poll and then a wait.
-        if (!v.host->WaitInput(-1)) continue;
+        if (!v.host->WaitInput(-1)) {
+            if (FollowDisplay(v)) return kNewLayout;
+            continue;
+        }
         platform::KeyText key = v.host->PollKey();
         if (key.empty()) continue;
         if (check == BreakCheck::On && key.size() == 1 && platform::KeyCode(key) == kCtrlC) throw BreakKey{};

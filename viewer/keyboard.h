@@ -10,7 +10,12 @@ enum class BreakCheck { Off, On };
 // PgDn "3", Left "4", Right "6", Home "7", End "1"; every other key unchanged.
 platform::KeyText KeypadDigit(const platform::KeyText& key);
 
-// Blocks until a key comes. With the break check on, Ctrl+C throws BreakKey.
+// What ReadKey gives when the display's new size called for a new layout (no key
+// reads as three bytes): the screen is then blank, for the caller to draw again.
+inline const platform::KeyText kNewLayout(3, '\0');
+
+// Blocks until a key comes, or the display calls for a new layout (kNewLayout).
+// With the break check on, Ctrl+C throws BreakKey.
 platform::KeyText ReadKey(Viewer& v, BreakCheck check);
 
 void DiscardTypeAhead(Viewer& v);

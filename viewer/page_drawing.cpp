@@ -64,17 +64,17 @@ std::int64_t LineEnd(const PageText& page, std::int64_t pos, std::int64_t limit)
 
 void FinishRows(Viewer& v, ScreenKind kind, std::string_view legend) {
     const Layout& l = v.layout;
-    WriteMessage(v, 25, l.messageCol, legend);
+    WriteMessage(v, LegendRow(v), l.messageCol, legend);
     if (kind == ScreenKind::TopicList) {
-        WriteMessage(v, 23, l.messageCol, kHintTopicList);
+        WriteMessage(v, HintRow(v), l.messageCol, kHintTopicList);
         if (v.marks.start.letter != 0)
-            WriteMessage(v, 24, l.messageCol, kAskLastTopic);
+            WriteMessage(v, MessageRow(v), l.messageCol, kAskLastTopic);
         else if (v.marks.end.letter != 0)
-            WriteMessage(v, 24, l.messageCol, kAskFirstTopic);
+            WriteMessage(v, MessageRow(v), l.messageCol, kAskFirstTopic);
         else if (v.endReached != EndState::Yes)
-            WriteMessage(v, 24, l.blankCol, kMessageBlanks);
+            WriteMessage(v, MessageRow(v), l.blankCol, kMessageBlanks);
     } else if (v.endReached != EndState::Yes) {
-        WriteMessage(v, 24, l.blankCol, kMessageBlanks);
+        WriteMessage(v, MessageRow(v), l.blankCol, kMessageBlanks);
     }
 }
 
@@ -85,17 +85,17 @@ void EndOfText(Viewer& v, Pen& pen, ScreenKind kind, bool limitIsEnd) {
         return;
     }
     pen.attr = TextAttribute(v.colours);
-    for (; pen.row <= kTextRows; ++pen.row, pen.col = 1) FillTo(v, pen, v.layout.width, ' ');
+    for (; pen.row <= TextRows(v); ++pen.row, pen.col = 1) FillTo(v, pen, v.layout.width, ' ');
     if (!limitIsEnd) {
         v.endReached = EndState::No;
         return;
     }
     if (kind == ScreenKind::Text) {
         // Shown again without a beep when the end was already reached: a window load
-        // in between has blanked row 24.
+        // in between has blanked the message row.
         std::string_view message = kEndOfText;
         if (v.endReached == EndState::Yes) message.remove_suffix(1);
-        WriteMessage(v, 24, v.layout.messageCol, message);
+        WriteMessage(v, MessageRow(v), v.layout.messageCol, message);
     }
     v.endReached = EndState::Yes;
 }
@@ -116,7 +116,7 @@ std::int64_t DrawPage(Viewer& v, const PageText& page, ScreenKind kind, std::str
     pen.firstCol = list ? v.layout.listFirstCol : v.layout.textFirstCol;
     pen.col = pen.firstCol;
     pen.row = 1 + page.rowsAbove;
-    pen.rowsLeft = (list ? kListRows : kTextRows) - page.rowsAbove;
+    pen.rowsLeft = (list ? ListRows(v) : TextRows(v)) - page.rowsAbove;
     pen.attr = textAttr;
     bool full = false;
     while (!full && pos < limit) {

@@ -21,9 +21,10 @@ struct PageText {
     int rowsAbove = 0;
 };
 
-// Draws one page from `start` and finishes rows 23-25; returns the position just after
-// the last row drawn (PageEnd) and leaves v.endReached. The topic list's selection and
-// pointer come from v.list, its row-24 messages from v.marks.
+// Draws one page from `start` and finishes the rows below it (hint, message and
+// legend rows); returns the position just after the last row drawn (PageEnd) and
+// leaves v.endReached. The topic list's selection and pointer come from v.list,
+// its messages from v.marks.
 std::int64_t DrawPage(Viewer& v, const PageText& page, ScreenKind kind, std::string_view legend);
 
 // Row 1 of the text view as a heading kept in view: the heading's text in the topic

@@ -47,30 +47,46 @@ struct PrintRun {
 
 enum class RunEnd { Complete, Abandoned, PrinterGivenUp };
 
+void DrawPreparation(Viewer& v) {
+    const PrintScreen& at = PrintScreenFor(v.layout);
+    BlankScreen(v);
+    WriteMessage(v, at.alignRow, at.alignCol, kAlignPaper);
+    WriteMessage(v, at.pressRow, at.pressCol, kPressToPrint);
+}
+
+// The message, with its beep the first time it is shown.
+void DrawPrinterOff(Viewer& v, bool beep = true) {
+    const PrintScreen& at = PrintScreenFor(v.layout);
+    std::string_view message = kPrinterOff;
+    if (!beep) message.remove_suffix(1);
+    WriteMessage(v, at.checkRow, at.checkCol, message);
+}
+
 // Printer trouble: the message and its beep; Enter tries again, Esc gives up.
 bool AskPrinterAgain(Viewer& v) {
-    const PrintScreen& at = PrintScreenFor(v.layout);
-    WriteMessage(v, at.checkRow, at.checkCol, kPrinterOff);
+    DrawPrinterOff(v);
     for (;;) {
         const platform::KeyText key = ReadKey(v, BreakCheck::Off);
         if (key == kEscKey) return false;
         if (key == kEnterKey) return true;
+        if (key == kNewLayout) {
+            DrawPreparation(v);
+            DrawPrinterOff(v, false);
+        }
     }
 }
 
 // The preparation screen and the printer check; false when Esc cancels.
 bool Prepare(Viewer& v) {
-    const PrintScreen& at = PrintScreenFor(v.layout);
-    BlankScreen(v);
-    WriteMessage(v, at.alignRow, at.alignCol, kAlignPaper);
-    WriteMessage(v, at.pressRow, at.pressCol, kPressToPrint);
+    DrawPreparation(v);
     for (;;) {
         const platform::KeyText key = ReadKey(v, BreakCheck::Off);
         if (key == kEscKey) return false;
+        if (key == kNewLayout) DrawPreparation(v);
         if (key != kEnterKey) continue;
         // A destination that cannot be opened is a printer not switched on.
         if (v.host->PrinterReady() == 0) return true;
-        WriteMessage(v, at.checkRow, at.checkCol, kPrinterOff);
+        DrawPrinterOff(v);
     }
 }
 

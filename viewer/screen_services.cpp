@@ -1,12 +1,41 @@
 #include "viewer/screen_services.h"
 
+#include <algorithm>
+
 namespace viewer {
 
+namespace {
+
+const Layout& LayoutForDisplay(const Viewer& v) {
+    const int cols = v.columnsAsked ? v.columnsAsked : (v.host->NativeColumns() >= 80 ? 80 : 40);
+    return cols == 40 ? kLayout40 : kLayout80;
+}
+
+int RowsForDisplay(const Viewer& v) { return std::clamp(v.host->NativeRows(), kFewestRows, kFullRows); }
+
+}  // namespace
+
 void SetUpScreen(Viewer& v, int columnsAsked) {
-    int cols = columnsAsked ? columnsAsked : (v.host->NativeColumns() >= 80 ? 80 : 40);
-    v.layout = cols == 40 ? kLayout40 : kLayout80;
+    v.columnsAsked = columnsAsked;
+    v.layout = LayoutForDisplay(v);
+    v.rows = RowsForDisplay(v);
     v.monochrome = v.host->Monochrome();
-    platform::ScreenResize(v.host->screen, 25, v.layout.width);
+    v.host->followsDisplay = true;
+    platform::ScreenResize(v.host->screen, v.rows, v.layout.width);
+}
+
+bool FollowDisplay(Viewer& v) {
+    const Layout& layout = LayoutForDisplay(v);
+    const int rows = RowsForDisplay(v);
+    if (layout.width == v.layout.width && rows == v.rows) return false;
+    v.layout = layout;
+    v.rows = rows;
+    platform::Screen& s = v.host->screen;
+    const bool cursorShown = s.cursorVisible;
+    platform::ScreenResize(s, v.rows, v.layout.width);
+    s.cursorVisible = cursorShown;
+    BlankScreen(v);
+    return true;
 }
 
 void HideCursor(Viewer& v) { v.host->screen.cursorVisible = false; }
@@ -78,8 +107,8 @@ void BlankScreen(Viewer& v) { platform::ScreenFill(v.host->screen, platform::Cel
 void ColourPage(Viewer& v, ScreenKind kind) {
     BlankScreen(v);
     const std::uint8_t text = TextAttribute(v.colours);
-    for (int row = 1; row <= kTextRows; ++row) {
-        bool listFoot = kind == ScreenKind::TopicList && row >= 22;
+    for (int row = 1; row <= TextRows(v); ++row) {
+        bool listFoot = kind == ScreenKind::TopicList && row > ListRows(v) + 1;
         for (int col = 1; col <= v.layout.width; ++col) PutCell(v, row, col, ' ', listFoot ? 7 : text);
     }
 }

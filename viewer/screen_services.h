@@ -7,8 +7,12 @@
 
 namespace viewer {
 
-// Picks the layout by the columns asked for (0: as the display offers) and sizes the screen.
+// Picks the layout by the columns asked for (0: as the display offers) and the
+// rows by the display's, and sizes the screen.
 void SetUpScreen(Viewer& v, int columnsAsked);
+// After the display changed its size: the layout and rows it now calls for, the
+// screen resized and blank. False, and nothing done, when they are as they were.
+bool FollowDisplay(Viewer& v);
 
 void HideCursor(Viewer& v);
 void RestoreCursor(Viewer& v);
@@ -24,9 +28,10 @@ void Teletype(Viewer& v, std::string_view text);
 void WriteMessage(Viewer& v, int row, int col, std::string_view text);
 void Beep(Viewer& v);
 
-// All 25 rows blank, bright white on black.
+// All rows blank, bright white on black.
 void BlankScreen(Viewer& v);
-// BlankScreen, then rows 1-23 in the text attribute (rows 22-23 white on black for the list).
+// BlankScreen, then the text rows in the text attribute (the two below the list
+// white on black for the list).
 void ColourPage(Viewer& v, ScreenKind kind);
 
 }  // namespace viewer

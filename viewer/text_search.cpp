@@ -28,7 +28,7 @@ constexpr std::array<std::uint8_t, 256> kFold = [] {
 
 void WriteBottomRow(Viewer& v, std::string text) {
     text.resize(kRowWidth, ' ');
-    WriteMessage(v, 25, v.layout.messageCol, text);
+    WriteMessage(v, LegendRow(v), v.layout.messageCol, text);
     v.search.legendCovered = true;
 }
 
@@ -128,10 +128,11 @@ std::optional<std::string> AskSearchText(Viewer& v) {
     std::string typed;
     for (;;) {
         WriteBottomRow(v, std::string(kFindLabel) + typed);
-        screen.cursorRow = 25;
+        screen.cursorRow = LegendRow(v);
         screen.cursorCol = v.layout.messageCol + int(kFindLabel.size() + typed.size());
         screen.cursorVisible = true;
         const platform::KeyText key = ReadKey(v, BreakCheck::On);
+        if (key == kNewLayout) RedrawText(v);
         if (key.size() != 1) continue;
         const auto ch = static_cast<std::uint8_t>(key[0]);
         if (ch == kEsc || ch == kEnter) {
@@ -197,7 +198,7 @@ bool SearchFromView(Viewer& v, SearchKey key) {
 
 void UncoverLegend(Viewer& v) {
     if (!v.search.legendCovered) return;
-    WriteMessage(v, 25, v.layout.messageCol, kLegendText);
+    WriteMessage(v, LegendRow(v), v.layout.messageCol, kLegendText);
     v.search.legendCovered = false;
 }
 

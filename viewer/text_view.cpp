@@ -17,7 +17,6 @@ namespace viewer {
 namespace {
 
 constexpr std::int64_t kRefillMargin = 2000;
-constexpr int kScreenLines = 23;
 constexpr char kFind = '/', kCtrlF = 6, kFindAgain = 'n';
 
 void DrawText(Viewer& v) {
@@ -59,7 +58,7 @@ void LineDown(Viewer& v) {
 void PageUp(Viewer& v) {
     std::int64_t pos = v.text.topLine - 2;
     std::int64_t top = 0;
-    for (int i = 0; i < kScreenLines; ++i) {
+    for (int i = 0; i < TextRows(v); ++i) {
         BackwardHit hit = ScanBackward(v, pos, kLf);
         if (!hit.found) {
             top = 0;
@@ -151,6 +150,10 @@ void OpenTopic(Viewer& v, std::size_t entry) {
         platform::KeyText key = ReadKey(v, BreakCheck::On);
         UncoverLegend(v);
         if (key == platform::KeyText(1, 27)) return;
+        if (key == kNewLayout) {
+            RedrawText(v);
+            continue;
+        }
         if (key == platform::ExtendedKey(platform::kScanF1)) {
             // Help fills the page area, so a page showing the end says so again.
             ShowHelp(v, HelpFrom::TextView);

@@ -191,7 +191,12 @@ int ShowTopicList(Viewer& v) {
         if (redraw) DrawTopicList(v);
         redraw = true;
         DiscardTypeAhead(v);
-        std::optional<ListKey> key = ListKeyOf(ReadKey(v, BreakCheck::Off));
+        const platform::KeyText typed = ReadKey(v, BreakCheck::Off);
+        if (typed == kNewLayout) {
+            ColourPage(v, ScreenKind::TopicList);
+            continue;
+        }
+        std::optional<ListKey> key = ListKeyOf(typed);
         if (key == ListKey::Leave) {
             LeaveViewer(v);
             return 0;

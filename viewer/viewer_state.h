@@ -31,8 +31,8 @@ inline constexpr Layout kLayout80{kBand80.columns, kBand80.textFirstCol, kBand80
 inline constexpr Layout kLayout40{kBand40.columns, kBand40.textFirstCol, kBand40.listFirstCol, kBand40.lastCol,
                                   2, 40, 2, 1};
 
-inline constexpr int kTextRows = 23;
-inline constexpr int kListRows = 20;
+// The screen has 25 rows, or 24 on a display that has no more.
+inline constexpr int kFullRows = 25, kFewestRows = 24;
 
 enum class ScreenKind { TopicList, Text, Help };
 enum class EndState { No, Yes, Backing };
@@ -122,6 +122,8 @@ struct SearchState {
 struct Viewer {
     platform::Host* host = nullptr;
     Layout layout = kLayout80;
+    int rows = kFullRows;   // of the screen, laid out by the display's
+    int columnsAsked = 0;   // --columns: 40 or 80 kept whatever the display; 0 follows it
     bool monochrome = false;
     Colours colours;
     EndState endReached = EndState::No;
@@ -134,6 +136,15 @@ struct Viewer {
     PrintMarks marks;
     SearchState search;
 };
+
+// The rows of every screen follow from the screen's: the legend on the last row,
+// messages on the one above, the text and help pages above them; the topic list
+// leaves two more rows, its hint line on the last of them.
+inline int TextRows(const Viewer& v) { return v.rows - 2; }
+inline int ListRows(const Viewer& v) { return v.rows - 5; }
+inline int HintRow(const Viewer& v) { return v.rows - 2; }
+inline int MessageRow(const Viewer& v) { return v.rows - 1; }
+inline int LegendRow(const Viewer& v) { return v.rows; }
 
 // Ctrl+C at a wait that honours the break key: unwinds to the program's top.
 struct BreakKey {};

@@ -113,7 +113,7 @@ std::vector<Dump> ParseDumps(const std::string& dumps) {
 std::vector<std::string> TextRows(const Rig& rig) {
     std::vector<std::string> rows;
     const auto& l = rig.v.layout;
-    for (int r = 1; r <= viewer::kTextRows; ++r) {
+    for (int r = 1; r <= viewer::TextRows(rig.v); ++r) {
         std::string s = rig.RowText(r, l.textFirstCol, l.lastCol);
         s.erase(s.find_last_not_of(' ') + 1);
         rows.push_back(s);
