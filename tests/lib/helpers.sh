@@ -48,7 +48,8 @@ require_tool() {
 # test of another names its own).
 export LC_ALL=C.UTF-8
 
-# ---- tmux: one session "qr" of WIDTH x 25, on a server of its own per run. ----
+# ---- tmux: one session "qr" of WIDTH x ROWS (25 unless $session_rows says otherwise), on
+# a server of its own per run. ----
 # A fresh server each run: a new session on a server still shutting down can fail.
 _tmux_runs=0
 _tmux_sock=
@@ -67,7 +68,7 @@ new_session() {
   [ -z "$_tmux_sock" ] || tm kill-server 2>/dev/null || true
   _tmux_runs=$((_tmux_runs + 1))
   _tmux_sock="qr-$$-$_tmux_runs"
-  tm new-session -d -s qr -x "$1" -y 25 "$2"
+  tm new-session -d -s qr -x "$1" -y "${session_rows:-25}" "$2"
   tm set -s escape-time 10
 }
 
