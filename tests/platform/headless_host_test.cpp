@@ -88,8 +88,87 @@ TEST(HeadlessScript, PrintedJobsAndTonesAreRecorded) {
 }
 
 TEST(HeadlessScript, BadLinesAreNamed) {
-    for (const char* bad : {"key F11\n", "wait soon\n", "clock 25:00:00\n", "jump\n", "key\n"})
+    for (const char* bad : {"key F11\n", "wait soon\n", "clock 25:00:00\n", "jump\n", "key\n", "display 24\n",
+                            "display 0 80\n", "display 24 80 x\n", "display 24x80\n"})
         EXPECT_THROW(HeadlessHost h(bad), std::invalid_argument) << bad;
+}
+
+// The size a script gives first is the one the program starts in; a later one is
+// news at the next wait of a program that follows the display, and passes by one
+// that does not.
+TEST(HeadlessScript, DisplayLinesSetTheSize) {
+    HeadlessHost h("display 24 60\ntype a\ndisplay 30 100\ntype b\n");
+    EXPECT_EQ(h.NativeRows(), 24);
+    EXPECT_EQ(h.NativeColumns(), 60);
+    h.followsDisplay = true;
+    EXPECT_TRUE(h.WaitInput(-1));
+    EXPECT_EQ(h.PollKey(), "a");
+    EXPECT_FALSE(h.WaitInput(-1)) << "the new size ends the wait";
+    EXPECT_EQ(h.NativeRows(), 30);
+    EXPECT_EQ(h.NativeColumns(), 100);
+    EXPECT_TRUE(h.WaitInput(-1));
+    EXPECT_EQ(h.PollKey(), "b");
+
+    HeadlessHost fixed("type a\ndisplay 24 80\ntype b\n");
+    EXPECT_EQ(fixed.PollKey(), "a");
+    EXPECT_TRUE(fixed.WaitInput(-1));
+    EXPECT_EQ(fixed.NativeRows(), 24);
+    EXPECT_EQ(fixed.PollKey(), "b");
+}
+
+// On a display one row short, the dump shows the screen without its spare row, and a
+// program that draws on that row is stopped at its next wait.
+TEST(HeadlessDump, SpareRowLeftOutOnAShortDisplayAndKeptBlank) {
+    HeadlessHost h("display 24 80\ntype a\ndump\n");
+    platform::ScreenResize(h.screen, 25, 80);
+    h.screen.spareRow = 24;
+    platform::ScreenAt(h.screen, 23, 1).ch = 'L';
+    platform::ScreenAt(h.screen, 25, 1).ch = 'M';
+    EXPECT_EQ(h.PollKey(), "a");
+    h.Dump();
+    const std::string dump = h.Dumps();
+    ASSERT_EQ(dump.rfind("screen 24 80 ", 0), 0u) << dump.substr(0, 40);
+    const std::string blankRow(80, ' ');
+    EXPECT_NE(dump.find("L" + blankRow.substr(1) + "\nM" + blankRow.substr(1) + "\n"), std::string::npos)
+        << "row 25 follows row 23";
+
+    platform::ScreenAt(h.screen, 24, 80) = {' ', 0x17};  // a blank, but on blue
+    EXPECT_THROW(h.WaitInput(-1), std::logic_error);
+    platform::ScreenAt(h.screen, 24, 80) = {'x', 0x07};
+    EXPECT_THROW(h.PollKey(), std::logic_error);
+}
+
+// The rows above the spare one stay, those below move up one; so does a cursor
+// standing below it (one on the spare row itself stays on its number, which now
+// shows the row below).
+TEST(Screen, WithoutSpareRow) {
+    platform::Screen s;
+    platform::ScreenResize(s, 5, 2);
+    for (int r = 1; r <= 5; ++r) platform::ScreenAt(s, r, 1) = {std::uint8_t('0' + r), std::uint8_t(r)};
+    s.spareRow = 4;
+    s.cursorVisible = true;
+    s.cursorShape = platform::CursorShape::Insert;
+    const struct {
+        int cursorRow, viewRow;
+    } cases[] = {{1, 1}, {3, 3}, {4, 4}, {5, 4}};
+    platform::Screen view;
+    for (const auto& c : cases) {
+        s.cursorRow = c.cursorRow;
+        s.cursorCol = 2;
+        platform::ScreenWithoutSpareRow(s, view);
+        ASSERT_EQ(view.rows, 4);
+        ASSERT_EQ(view.cols, 2);
+        std::string firstColumn;
+        for (int r = 1; r <= 4; ++r) firstColumn += char(platform::ScreenAt(view, r, 1).ch);
+        EXPECT_EQ(firstColumn, "1235");
+        EXPECT_EQ(platform::ScreenAt(view, 4, 1).attr, 5);
+        EXPECT_EQ(view.cursorRow, c.viewRow) << "cursor on row " << c.cursorRow;
+        EXPECT_EQ(view.cursorCol, 2);
+        EXPECT_TRUE(view.cursorVisible);
+        EXPECT_EQ(view.cursorShape, platform::CursorShape::Insert);
+        EXPECT_EQ(view.spareRow, 0);
+        EXPECT_EQ(platform::ScreenRowsNeeded(s), 4);
+    }
 }
 
 TEST(HeadlessDump, GlyphsAndAttributes) {

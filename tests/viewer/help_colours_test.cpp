@@ -7,6 +7,7 @@
 
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/colour_keys.h"
+#include "viewer/help_pages.h"
 
 using viewer_test::Dump;
 using viewer_test::Lines;
@@ -46,6 +47,22 @@ TEST(Help, LeavingHelpOnAPageThatShowsTheEndSaysSoAndBeepsAgain) {
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(dumps[0].rows[23].substr(20, 19), "End of text reached");
     EXPECT_EQ(r.tones, "800 4\n800 4\n");
+}
+
+// On a screen of 24 rows a help page is one line shorter: the line left out is
+// blank on every page, so the page shows everything it says.
+TEST(Help, PagesOfTwentyTwoLinesLeaveOutOnlyABlankLine) {
+    using viewer::HelpPage;
+    constexpr std::size_t kLine = 38 + 2;  // boxed text and CR LF
+    for (HelpPage page : {HelpPage::SelectingTopics, HelpPage::PrintingTopics, HelpPage::ChangingColors,
+                          HelpPage::DisplayingTopics, HelpPage::LocatingTopics}) {
+        const std::string full = viewer::HelpPageText(page, 23), shorter = viewer::HelpPageText(page, 22);
+        ASSERT_EQ(full.size(), 23 * kLine);
+        ASSERT_EQ(shorter.size(), 22 * kLine);
+        const std::string left = full.substr(21 * kLine, kLine);  // page line 22
+        EXPECT_EQ(left, "\xBA" + std::string(36, ' ') + "\xBA\r\n") << int(page);
+        EXPECT_EQ(full.substr(0, 21 * kLine) + full.substr(22 * kLine), shorter) << int(page);
+    }
 }
 
 // The background nibble of a page cell, and the foreground of another.
