@@ -3,7 +3,8 @@
 # while it waits 10 s for a key in compose mode and with the solve clock running, and
 # the bytes written to the terminal for one typed letter and for a letter placed over
 # six cipher cells.
-# Usage: tools/measure_terminal.sh BUILD_DIR [quillriddle|quillriddle40]
+# Usage: [ROWS=24] tools/measure_terminal.sh BUILD_DIR [quillriddle|quillriddle40]
+# ROWS: the terminal's rows (25 unless given; at 24 the game leaves out its row 24).
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 bin="$build/game/${2:-quillriddle}"
@@ -17,7 +18,7 @@ screen_has() { local text; text=$(pane); [[ $text == *"$1"* ]]; }
 wait_for() { for _ in $(seq 1 100); do screen_has "$1" && return 0; sleep 0.05; done; echo "never saw: $1" >&2; exit 1; }
 clock() { local text; text=$(pane); sed -n 23p <<<"$text" | grep -o '[ 0-9][0-9]:[0-9][0-9]' | tail -1 || true; }
 
-tm new-session -d -s m -x 80 -y 25 "cd '$work'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; sleep 30"
+tm new-session -d -s m -x 80 -y "${ROWS:-25}" "cd '$work'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; sleep 30"
 tm set -s escape-time 10
 for _ in $(seq 1 100); do [ -s "$work/pid" ] && break; sleep 0.05; done
 pid=$(cat "$work/pid")
