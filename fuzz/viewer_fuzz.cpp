@@ -2,7 +2,7 @@
 //
 // Input: four files, each a 2-byte little-endian length and that many bytes (DOC.CON,
 // DOC.LUT, DOC.DCA, DOC.DCB; a missing or empty DCB is a diskette never found), then
-// one key per remaining byte.
+// one key (or a new size of the display) per remaining byte.
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +27,8 @@ constexpr std::string_view kKeys[] = {
     // Finding text: "/", Ctrl+F, "n", and a few letters and edits for the field.
     "code:47", "code:6", "code:110", "code:97", "code:101", "Backspace",
 };
+// The display resized, as a terminal may be at any wait: the viewer lays out anew.
+constexpr std::string_view kDisplays[] = {"24 80", "25 80", "24 40", "30 60"};
 // Enough for a search, a topic and a print in one input; every key redraws a page.
 constexpr std::size_t kMaxKeys = 48;
 
@@ -64,8 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile("DOC.DCB", TakeFile(in), false);
 
     std::string script;
-    for (std::size_t i = 0; i < in.size() && i < kMaxKeys; ++i)
-        script += "key " + std::string(kKeys[std::uint8_t(in[i]) % std::size(kKeys)]) + "\n";
+    for (std::size_t i = 0; i < in.size() && i < kMaxKeys; ++i) {
+        const std::size_t pick = std::uint8_t(in[i]) % (std::size(kKeys) + std::size(kDisplays));
+        script += pick < std::size(kKeys) ? "key " + std::string(kKeys[pick])
+                                          : "display " + std::string(kDisplays[pick - std::size(kKeys)]);
+        script += "\n";
+    }
 
     platform::HeadlessOptions options;
     options.nativeColumns = in.empty() || (std::uint8_t(in[0]) & 0x80) ? 80 : 40;

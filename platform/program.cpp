@@ -87,7 +87,10 @@ constexpr ProgramOption kProgramOptions[] = {
     {{"puzzle", 0, "LINK",
       "start in solve mode on the puzzle a shared link holds (the whole link, or the code after #puzzle=)"},
      Need::ChecksPuzzle, [](Options& o, const std::string& v) { o.puzzle = v; }},
-    {{"columns", 0, "40|80", "choose the 40- or 80-column layout"}, Need::Columns,
+    {{"columns", 0, "40|80",
+      "choose the 40- or 80-column layout, whatever the terminal's width (without it the layout "
+      "follows the terminal)"},
+     Need::Columns,
      [](Options& o, const std::string& v) {
          if (v != "40" && v != "80") throw UsageError{"--columns takes 40 or 80, not '" + v + "'"};
          o.args.columns = v == "40" ? 40 : 80;
