@@ -3,7 +3,8 @@
 
 A case folder holds
     cmd      the program and its arguments, one line: `quillriddle40`, `pagelamp SAMPLE`
-    script   the headless keys (`type`, `key`, `wait`, `clock`, `printer`, `dump`)
+    script   the headless keys (`type`, `key`, `wait`, `clock`, `printer`, `dump`,
+             `display ROWS COLS` for the size of the display)
     dump     the expected screens: every `dump` line of the script, then the last screen
     tones    (only where the case is about them) the expected tone log
     printer  (only where the case is about it) the expected printed bytes
