@@ -166,12 +166,12 @@ std::string Upper(std::string_view text) {
 }  // namespace
 
 std::string PuzzleFileDirectory(std::string_view typed, std::span<const std::string_view> starters) {
-    const std::string here = ".";
+    constexpr const char* kHere = ".";
     std::string path;
-    if (starters.empty() || ResolveDosName(typed, path, here) != kDosOk || Exists(path)) return here;
-    if (!PlayDirectoryProblem().empty()) return here;
-    const std::string dir = PlayDirectory();
-    if (SameDirectory(here, dir)) return here;
+    if (starters.empty() || ResolveDosName(typed, path, kHere) != kDosOk || Exists(path)) return kHere;
+    if (!PlayDirectoryProblem().empty()) return kHere;
+    std::string dir = PlayDirectory();
+    if (SameDirectory(kHere, dir)) return kHere;
     if (ResolveDosName(typed, path, dir) == kDosOk && Exists(path)) return dir;
     const std::string name = Upper(path.substr(path.find_last_of('/') + 1));
     for (std::string_view starter : starters) {
@@ -181,7 +181,7 @@ std::string PuzzleFileDirectory(std::string_view typed, std::span<const std::str
             Exists(path))
             return dir;
     }
-    return here;
+    return kHere;
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ int PuzzleNumber(const std::string& text) {
 }
 
 std::string PlacePlayer(const std::string& path, const std::string& initials, int number) {
-    const std::string held = game::TableInitials(initials);
+    std::string held = game::TableInitials(initials);
     if (held.empty())
         throw ToolError{kStatusRefused, "'" + initials +
                                             "' are not initials: up to three characters from the blank to the tilde"};
