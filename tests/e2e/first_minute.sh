@@ -60,8 +60,11 @@ if ! unshare -rm true 2>/dev/null; then
     echo "SKIP: no user namespaces here; /proc cannot be hidden"
     exit 77
 fi
+# AddressSanitizer's runtime finds the program's stacks in /proc: without it, a
+# thrown exception ends a sanitized program (LeakSanitizer's fatal error). The
+# data's lookup is the same code in the plain build, which runs this part.
 if grep -q __asan_init "$q80"; then
-    echo "first minute: ok (the sanitizers' runtime needs /proc: its part is left to the plain build)"
+    echo "first minute: ok; the part without /proc runs in a build without sanitizers"
     exit 0
 fi
 top=$installed
