@@ -123,7 +123,7 @@ std::string TableInitials(std::string_view typed) {
     if (typed.size() > static_cast<std::size_t>(kInitialsLength)) return {};
     std::string out;
     for (char c : typed) {
-        if (c < ' ' || c > '~') return {};
+        if (!IsPromptCharacter(static_cast<unsigned char>(c))) return {};
         out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     out.resize(kInitialsLength, ' ');

@@ -86,9 +86,13 @@ long long WholeSeconds(double value);
 // A stored count as a whole number, clamped the same way.
 int WholeCount(double value);
 
+// The characters the game's prompt takes, and so what a title or initials hold:
+// the blank to the tilde.
+constexpr bool IsPromptCharacter(unsigned char c) { return c >= 32 && c <= 126; }
+
 // Initials as the player table holds them: what the game's prompt takes (up to
-// three characters from the blank to the tilde), in capitals, padded with blanks.
-// Empty when `typed` is not such a text.
+// three prompt characters), in capitals, padded with blanks. Empty when `typed`
+// is not such a text.
 inline constexpr int kInitialsLength = 3;
 std::string TableInitials(std::string_view typed);
 
