@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/data_dir.h"
 #include "platform/dos_file.h"
+#include "platform/play_dir.h"
 #include "platform/host.h"
 #include "platform/key_record.h"
 #include "platform/screen.h"
@@ -210,7 +211,9 @@ int OpenRecordFile(Console& c, std::string_view name, int recordLength) {
     CloseRecordFile(c);
     c.files->recordBuffer.assign(static_cast<std::size_t>(recordLength), 0);
     if (int e = InjectedError(c, RecordOp::Open)) return e;
-    return platform::DosOpen(name, platform::OpenMode::ReadWriteCreate, c.files->record);
+    // A name the current directory lacks may be the player's in the play directory.
+    const std::string dir = platform::PuzzleFileDirectory(name, c.host.starterFiles);
+    return platform::DosOpen(name, platform::OpenMode::ReadWriteCreate, c.files->record, dir);
 }
 
 int FileLength(Console& c, std::int64_t& length) {

@@ -1,8 +1,10 @@
 // The puzzle tool's readers of outside input, on arbitrary bytes: as a puzzle file
-// through check, list and export; as export text through import; as a text of
+// through check, list, export and link; as export text through import; as a text of
 // paragraphs through add's layout. Besides crashes and sanitizer reports it checks
 // the round trip: whatever export writes, import turns back into the same bytes,
-// and whatever import accepts, export writes as a text that import reads the same.
+// and whatever import accepts, export writes as a text that import reads the same;
+// every command line link prints starts its game on the puzzle.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,9 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "game/edition.h"
+#include "game/files/shared_puzzle.h"
 #include "puzzletool/checking.h"
 #include "puzzletool/export_text.h"
 #include "puzzletool/listing.h"
+#include "puzzletool/puzzle_link.h"
 #include "puzzletool/text_puzzles.h"
 #include "puzzletool/tool_error.h"
 
@@ -41,6 +46,35 @@ void RoundTrip(const FileImage& image) {
     if (ImportText(text, "T", quiet) != image.bytes) abort();
 }
 
+// Each puzzle's link: refused only as a puzzle no link carries (status 1); else
+// the code, then "PROGRAM --puzzle CODE" for quillriddle and maybe quillriddle40,
+// each of which takes the code.
+void Links(const FileImage& image) {
+    const int puzzles = std::min(CountedRecords(image), WholeRecords(image)) - 1;
+    for (int n = 1; n <= puzzles; ++n) {
+        std::string out;
+        try {
+            out = LinkText(image, "F", n);
+        } catch (const ToolError& e) {
+            if (e.status != kStatusProblem) abort();
+            continue;
+        }
+        std::string_view rest = out;
+        const std::string code(rest.substr(0, rest.find('\n')));
+        rest.remove_prefix(code.size() + 1);
+        int lines = 0;
+        for (const game::Edition* edition : {&game::kEdition80, &game::kEdition40}) {
+            const std::string line = std::string(edition->programName) + " --puzzle " + code + "\n";
+            if (rest.substr(0, line.size()) != line) break;
+            rest.remove_prefix(line.size());
+            game::SharedPuzzle p;
+            if (!game::DecodeSharedPuzzle(code, edition->Width(), p).empty()) abort();
+            ++lines;
+        }
+        if (lines == 0 || !rest.empty()) abort();
+    }
+}
+
 void AsPuzzleFile(const std::uint8_t* data, std::size_t size) {
     const FileImage image = Image(std::vector<std::uint8_t>(data, data + size));
     CheckProblems(image);
@@ -51,6 +85,7 @@ void AsPuzzleFile(const std::uint8_t* data, std::size_t size) {
         ListText(image, "F");
     } catch (const ToolError&) {
     }
+    Links(image);
     RoundTrip(image);
 }
 

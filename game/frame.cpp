@@ -30,15 +30,21 @@ void StartUp(Game& g) {
     ClearScreen(g.con);
 }
 
+Next FirstStep(Game& g, const SharedPuzzle* shared, Opening opening) {
+    if (shared) return StartSharedPuzzle(g, *shared);
+    return opening == Opening::Title ? Next::Title : Next::Compose;
+}
+
 Next RunStep(Game& g, Next next) { return kSteps.at(static_cast<std::size_t>(next))(g); }
 
-int RunGame(console::Host& host, const Edition& edition, console::KeyRecord* record, const SharedPuzzle* shared) {
+int RunGame(console::Host& host, const Edition& edition, console::KeyRecord* record, const SharedPuzzle* shared,
+            Opening opening) {
     for (;;) {
         try {
             Game g(host, edition);
             g.con.keyRecord = record;
             StartUp(g);
-            Next next = shared ? StartSharedPuzzle(g, *shared) : Next::Title;
+            Next next = FirstStep(g, shared, opening);
             while (next != Next::Exit) next = RunStep(g, next);
             console::Present(g.con);
             return 0;

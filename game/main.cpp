@@ -22,12 +22,13 @@ std::string CheckPuzzle(std::string_view link) {
 
 int main(int argc, char** argv) {
     const platform::ProgramInfo info{
-        kEdition.programName, QR_VERSION, kEdition.summary, "", false, kStarterFiles, true, CheckPuzzle};
+        kEdition.programName, QR_VERSION, kEdition.summary, "", false, kStarterFiles, true, CheckPuzzle, true};
     return platform::RunProgram(argc, argv, info,
                                 [](platform::Host& host, const platform::ProgramArgs& args) {
         game::SharedPuzzle shared;
         const bool onShared =
             !args.puzzle.empty() && game::DecodeSharedPuzzle(args.puzzle, kEdition.Width(), shared).empty();
-        return game::RunGame(host, kEdition, args.record.get(), onShared ? &shared : nullptr);
+        return game::RunGame(host, kEdition, args.record.get(), onShared ? &shared : nullptr,
+                             args.noTitle ? game::Opening::Compose : game::Opening::Title);
     });
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/dos_file.h"
@@ -40,20 +41,25 @@ std::vector<std::string> DataDirectories() {
     dirs.push_back(kWebDataDirectory);  // the page's packaged data
     return dirs;
 #endif
-    const std::string self = ProgramDirectory();
-    if (self.empty()) return dirs;
-    // bin/ and games/ both sit one level below the prefix.
-    dirs.push_back(self.substr(0, self.find_last_of('/')) + "/" QR_DATA_DIR);
+    if (const std::string self = ProgramDirectory(); !self.empty()) {
+        // bin/ and games/ both sit one level below the prefix.
+        dirs.push_back(self.substr(0, self.find_last_of('/')) + "/" QR_DATA_DIR);
 #if defined(QR_BUILD_DIR) && defined(QR_SOURCE_DATA_DIR)
-    // Data made during the build (the puzzle collection, the manual) lands in the
-    // build tree's data/; what is kept as it is stays in the source tree's.
-    if (IsInside(self, QR_BUILD_DIR)) {
-        dirs.push_back(QR_BUILD_DIR "/data");
-        dirs.push_back(QR_SOURCE_DATA_DIR);
-    }
+        // Data made during the build (the puzzle collection, the manual) lands in the
+        // build tree's data/; what is kept as it is stays in the source tree's.
+        if (IsInside(self, QR_BUILD_DIR)) {
+            dirs.push_back(QR_BUILD_DIR "/data");
+            dirs.push_back(QR_SOURCE_DATA_DIR);
+        }
 #endif
+    }
+    // Last, so that a build's own data or a moved install's comes first.
+    if (std::find(dirs.begin(), dirs.end(), InstalledDataDirectory()) == dirs.end())
+        dirs.push_back(InstalledDataDirectory());
     return dirs;
 }
+
+std::string InstalledDataDirectory() { return QR_INSTALLED_DATA_DIR; }
 
 namespace {
 

@@ -14,8 +14,14 @@ namespace platform {
 // layout PREFIX/share/games/quillriddle, for a program in PREFIX/bin or
 // PREFIX/games); when the program runs from its own build tree (not one built to
 // be packaged), the build tree's data/ (data made by the build), then the source
-// tree's data/.
+// tree's data/; last InstalledDataDirectory(). The program's own path comes
+// from /proc: where that is not mounted (a chroot, a container) the current
+// directory and InstalledDataDirectory() remain.
 std::vector<std::string> DataDirectories();
+
+// The installed data directory of the prefix the build was configured for
+// (CMAKE_INSTALL_PREFIX), compiled in.
+std::string InstalledDataDirectory();
 
 // In a web page the shipped data is packaged at this path of its file system.
 inline constexpr const char* kWebDataDirectory = "/share/quillriddle";

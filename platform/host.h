@@ -2,6 +2,7 @@
 // Everything above this interface behaves the same on both.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ public:
 
     // The truth. Programs write cells here; the host shows them when it waits.
     Screen screen;
+
+    // The starter files of a program that keeps a play directory (the games): a
+    // puzzle file the current directory lacks is then looked for there too
+    // (PuzzleFileDirectory, platform/play_dir.h). Empty: the current directory alone.
+    std::span<const std::string_view> starterFiles;
 
     // Shows the screen as it now is (terminal: only the cells that changed).
     virtual void Present() = 0;

@@ -108,7 +108,8 @@ std::string PlayDirectoryProblem() {
     return "no play directory: " + why + "; set HOME to your home directory, or XDG_DATA_HOME to a full path";
 }
 
-std::string EnterPlayDirectory(const std::string& dir, std::span<const std::string_view> starters) {
+std::string FillPlayDirectory(const std::string& dir, std::span<const std::string_view> starters,
+                              std::string& unshipped) {
     if (dir.empty()) return "cannot tell your home directory: set HOME";
     if (std::string error = MakeDirectories(dir); !error.empty()) return error;
     for (std::string_view name : starters) {
@@ -116,13 +117,71 @@ std::string EnterPlayDirectory(const std::string& dir, std::span<const std::stri
         struct stat st {};
         if (ResolveDosName(name, held, dir) != kDosOk || ::lstat(held.c_str(), &st) == 0) continue;
         const std::string shipped = FindShippedDataDirectory(name);
-        if (shipped.empty()) continue;
+        if (shipped.empty()) {
+            unshipped += (unshipped.empty() ? "" : " ") + std::string(name);
+            continue;
+        }
         std::string from;
         ResolveDosName(name, from, shipped);
         if (std::string error = CopyStarter(from, dir, name); !error.empty()) return error;
     }
+    return {};
+}
+
+std::string EnterPlayDirectory(const std::string& dir, std::span<const std::string_view> starters,
+                               std::string& notice) {
+    std::string unshipped;
+    if (std::string error = FillPlayDirectory(dir, starters, unshipped); !error.empty()) return error;
+    if (!unshipped.empty()) {
+        std::string looked;
+        for (const std::string& d : DataDirectories())
+            if (d != ".") looked += (looked.empty() ? "" : ", ") + d;
+        notice = "no " + unshipped + " to copy into " + dir + ": not found with the shipped data (" +
+                 (looked.empty() ? std::string("no data directory known") : looked) + ")";
+    }
     if (::chdir(dir.c_str()) != 0) return Failure("enter", dir, errno);
     return {};
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+}  // namespace
+
+std::string PuzzleFileDirectory(std::string_view typed, std::span<const std::string_view> starters) {
+    constexpr const char* kHere = ".";
+    std::string path;
+    if (starters.empty() || ResolveDosName(typed, path, kHere) != kDosOk || Exists(path)) return kHere;
+    if (!PlayDirectoryProblem().empty()) return kHere;
+    std::string dir = PlayDirectory();
+    if (SameDirectory(kHere, dir)) return kHere;
+    if (ResolveDosName(typed, path, dir) == kDosOk && Exists(path)) return dir;
+    const std::string name = Upper(path.substr(path.find_last_of('/') + 1));
+    for (std::string_view starter : starters) {
+        if (Upper(starter) != name) continue;
+        std::string unshipped;
+        if (FillPlayDirectory(dir, starters, unshipped).empty() && ResolveDosName(typed, path, dir) == kDosOk &&
+            Exists(path))
+            return dir;
+    }
+    return kHere;
 }
 
 }  // namespace platform

@@ -16,10 +16,25 @@ std::string PlayDirectory();
 // and HOME is unset, empty or not an existing directory. Empty when it can.
 std::string PlayDirectoryProblem();
 
-// Makes `dir` when missing (missing parents too, private to the user), copies
+// Makes `dir` when missing (missing parents too, private to the user) and copies
 // into it each of `starters` from the shipped data unless it already holds that
-// name in any letter case, and makes it the current directory. A starter that is
-// not shipped is passed over. Returns what went wrong, empty when nothing did.
-std::string EnterPlayDirectory(const std::string& dir, std::span<const std::string_view> starters);
+// name in any letter case. Returns what went wrong, empty when nothing did; a
+// starter that is not shipped is named in `unshipped`.
+std::string FillPlayDirectory(const std::string& dir, std::span<const std::string_view> starters,
+                              std::string& unshipped);
+
+// FillPlayDirectory, then `dir` made the current directory. A starter that is
+// not shipped, and so not in `dir`, is told in `notice` (for standard error):
+// the directory is not left without puzzles in silence.
+std::string EnterPlayDirectory(const std::string& dir, std::span<const std::string_view> starters,
+                               std::string& notice);
+
+// Where the game's FILE opens the typed file id `typed`: the current directory
+// when it holds that name (in any letter case); otherwise the play directory
+// when that is another directory and holds the name, or when the name is one of
+// `starters` (the play directory is then made and filled as --play-dir does),
+// so that QUOTES opens wherever the game was started. Else the current
+// directory, where a new file is made. No starters: the current directory.
+std::string PuzzleFileDirectory(std::string_view typed, std::span<const std::string_view> starters);
 
 }  // namespace platform

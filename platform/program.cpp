@@ -40,7 +40,7 @@ struct Options {
 };
 
 // Which programs take an option.
-enum class Need { All, Columns, StarterFiles, RecordsKeys, ChecksPuzzle };
+enum class Need { All, Columns, StarterFiles, RecordsKeys, ChecksPuzzle, Title };
 
 bool Offered(Need need, const ProgramInfo& info) {
     switch (need) {
@@ -49,6 +49,7 @@ bool Offered(Need need, const ProgramInfo& info) {
         case Need::StarterFiles: return !info.starterFiles.empty();
         case Need::RecordsKeys: return info.recordsKeys;
         case Need::ChecksPuzzle: return info.checkPuzzle != nullptr;
+        case Need::Title: return info.opensOnTitle;
     }
     return false;
 }
@@ -87,6 +88,8 @@ constexpr ProgramOption kProgramOptions[] = {
     {{"puzzle", 0, "LINK",
       "start in solve mode on the puzzle a shared link holds (the whole link, or the code after #puzzle=)"},
      Need::ChecksPuzzle, [](Options& o, const std::string& v) { o.puzzle = v; }},
+    {{"no-title", 0, "", "start in compose mode, without the title screen and its animation"}, Need::Title,
+     [](Options& o, const std::string&) { o.args.noTitle = true; }},
     {{"columns", 0, "40|80",
       "choose the 40- or 80-column layout, whatever the terminal's width (without it the layout "
       "follows the terminal)"},
@@ -122,7 +125,8 @@ std::string Usage(const ProgramInfo& info) {
         const std::string dir = PlayDirectory();
         text += "\nPlay directory: " + (dir.empty() ? std::string("none, since HOME is not set") : dir) + "\nStarter puzzles:";
         for (std::string_view name : info.starterFiles) text += " " + std::string(name);
-        text += "\n";
+        text += "\nA puzzle file that the current directory does not hold is looked for in the\n"
+                "play directory, which asking for a starter file makes.\n";
     }
     return text;
 }
@@ -189,15 +193,20 @@ void KeepPathsWhereTyped(Options& o) {
 void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
     if (std::string problem = PlayDirectoryProblem(); !problem.empty()) throw FatalError{problem};
     KeepPathsWhereTyped(o);
-    if (std::string error = EnterPlayDirectory(PlayDirectory(), info.starterFiles); !error.empty())
+    std::string notice;
+    if (std::string error = EnterPlayDirectory(PlayDirectory(), info.starterFiles, notice); !error.empty())
         throw FatalError{error};
+    // Said before the terminal is taken, so it stands on the screen the game gives back.
+    if (!notice.empty()) WriteStandardError(std::string(info.name) + ": " + notice + "\n");
 }
 
-int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramArgs&)>& body) {
+int RunHeadless(const Options& o, const ProgramInfo& info,
+                const std::function<int(Host&, const ProgramArgs&)>& body) {
     HeadlessOptions ho;
     ho.monochrome = o.mono;
     if (o.args.columns) ho.nativeColumns = o.args.columns;
     HeadlessHost host(ReadScript(*o.headless), ho);
+    host.starterFiles = info.starterFiles;
     int status = 0;
     try {
         status = body(host, o.args);
@@ -241,7 +250,7 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         ::umask(022);
 #endif
         if (o.playDir) MoveToPlayDirectory(info, o);
-        if (o.headless) return RunHeadless(o, body);
+        if (o.headless) return RunHeadless(o, info, body);
 #ifdef __EMSCRIPTEN__
         // The page's own switch says monochrome, while the program runs too.
         WebOptions wo;
@@ -255,6 +264,7 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         int status = 0;
         {
             auto host = MakeTerminalHost(to);
+            host->starterFiles = info.starterFiles;
             status = body(*host, o.args);
         }  // the terminal is given back here, before anything is told
         return TellPrinterEnd(*to.printer, o.printerWait, info.name, status);

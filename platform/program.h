@@ -27,6 +27,7 @@ struct ProgramInfo {
     // --puzzle LINK (the game): the reason a shared puzzle's link is refused, or
     // an empty text; without it the program takes no such option.
     std::string (*checkPuzzle)(std::string_view link) = nullptr;
+    bool opensOnTitle = false;  // --no-title (the game): start in compose mode instead
 };
 
 struct ProgramArgs {
@@ -36,6 +37,7 @@ struct ProgramArgs {
     std::shared_ptr<KeyRecord> record;
     // --puzzle: the link of a puzzle to start on, checked; empty without it.
     std::string puzzle;
+    bool noTitle = false;  // --no-title: straight to compose mode
 };
 
 // Parses options, builds the host, runs `body`, writes headless outputs,

@@ -20,6 +20,8 @@
 #include "puzzletool/difficulty.h"
 #include "puzzletool/export_text.h"
 #include "puzzletool/listing.h"
+#include "puzzletool/player_place.h"
+#include "puzzletool/puzzle_link.h"
 #include "puzzletool/puzzle_store.h"
 #include "puzzletool/text_puzzles.h"
 #include "puzzletool/tool_error.h"
@@ -85,6 +87,29 @@ int RunImport(const CommandLine& line) {
     const std::string source = args.size() == 2 ? args[1] : "-";
     const auto bytes = ImportText(ReadText(source), source == "-" ? "standard input" : source);
     CreatePuzzleFile(args[0], bytes);
+    return 0;
+}
+
+// The puzzle number operand; a text that is none is refused like a number outside the file.
+int NumberOperand(const std::string& text) {
+    const int n = PuzzleNumber(text);
+    if (n == 0) throw ToolError{kStatusRefused, "'" + text + "' is not a puzzle number (1, 2, ...)"};
+    return n;
+}
+
+int RunPlace(const CommandLine& line) {
+    const std::vector<std::string>& args = line.operands;
+    const int n = NumberOperand(args[2]);
+    const std::string initials = PlacePlayer(args[0], args[1], n);
+    std::cout << args[0] << ": the next READ of " << initials.substr(0, initials.find_last_not_of(' ') + 1)
+              << " gives puzzle " << n << "\n";
+    return 0;
+}
+
+int RunLink(const CommandLine& line) {
+    const std::string& file = line.operands[0];
+    const int n = NumberOperand(line.operands[1]);
+    std::cout << LinkText(ReadPuzzleFile(file), file, n);
     return 0;
 }
 
@@ -177,6 +202,23 @@ constexpr Command kCommands[] = {
      "Makes the new puzzle file FILE from a text written by export, read from\n"
      "TEXT-FILE or standard input. An existing FILE is left alone and refused.\n",
      kHelpOnly, RunImport},
+    {"place", "FILE INITIALS N",
+     "Sets the place of the player known by INITIALS in FILE so that their next\n"
+     "READ gives puzzle N (its number in list). A player the table does not hold\n"
+     "is added to it. Initials are up to three characters, as the game's prompt\n"
+     "takes them (letter case does not matter). A game that has FILE open for\n"
+     "that player goes on from its own place; the new one counts from the\n"
+     "player's next FILE. Made under the file's lock, the header written whole.\n"
+     "Initials the table cannot hold, a puzzle FILE does not have, or a full\n"
+     "table: one line, nothing changed, exit status 2.\n",
+     kHelpOnly, RunPlace},
+    {"link", "FILE N",
+     "Prints the code of a shared link to puzzle N of FILE: its text and key (a\n"
+     "puzzle without a key, its cryptogram), as the web page's Share makes it;\n"
+     "then the command line that starts each game on it, for each game whose\n"
+     "width shows the whole puzzle (quillriddle --puzzle CODE). A link does not\n"
+     "carry hidden letters. A puzzle FILE does not have: exit status 2.\n",
+     kHelpOnly, RunLink},
     {"check", "FILE",
      "Checks FILE: its signature, its record count against its length, keys that\n"
      "are not permutations of A-Z, characters the game cannot show, player entries\n"
@@ -192,14 +234,15 @@ std::string Synopsis(const Command& c) {
 
 std::string ToolHelp() {
     std::string out = "Usage: " + std::string(kProgram) + " [OPTIONS] COMMAND [OPTIONS] FILE ...\n" +
-                      "Lists, fills, exports, imports and checks QUILL-RIDDLE puzzle files. Each\n"
-                      "change is made under the lock the game takes, so games may have the file\n"
-                      "open meanwhile.\n\nCommands:\n";
+                      "Lists, fills, exports, imports and checks QUILL-RIDDLE puzzle files, sets a\n"
+                      "player's place and shares a puzzle as a link. Each change is made under the\n"
+                      "lock the game takes, so games may have the file open meanwhile.\n\nCommands:\n";
     for (const Command& c : kCommands) out += "  " + Synopsis(c) + "\n";
     out += "\n" + platform::OptionsHelp(kToolOptions);
     return out + "\n" + std::string(kProgram) +
            " COMMAND --help tells more. Exit status: 0 done, 1 a file could\n"
-           "not be used (or check found problems), 2 a command line it does not take.\n";
+           "not be used (or check found problems), 2 a command line it does not take\n"
+           "(or a place or puzzle that FILE refuses).\n";
 }
 
 // The command's own options and operands, from its name on (argv[0] is the command).

@@ -240,6 +240,23 @@ int AppendPuzzles(const std::string& path, const std::vector<game::Record>& puzz
     return first;
 }
 
+void ChangeHeader(const std::string& path, const std::function<void(game::Record& header)>& change) {
+    File f;
+    // Never created: a place in a file that is not there is a mistake. Non-blocking,
+    // so that a FIFO in the file's place cannot hold the tool.
+    f.dos.fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (f.dos.fd < 0) FailErrno(path, "cannot open it for writing");
+    f.dos.path = path;
+    RequireRegularFile(path, f);
+    Lock(path, f, false);
+    game::Record header{};
+    ReadAt(path, f, 0, header);
+    if (!game::IsPuzzleHeader(header)) Fail(path, "not a puzzle file (no QUILL-RIDDLE header); nothing changed");
+    change(header);
+    if (const int e = WriteAt(f, 0, header)) FailErrno(path, "cannot write its header", e);
+    Sync(path, f);
+}
+
 void CreatePuzzleFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     File f;
     f.dos.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

@@ -2,6 +2,7 @@
 // same lock the game takes, so that games may have the file open meanwhile.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ FileImage ReadPuzzleFile(const std::string& path);
 // and a write that fails leaves the puzzles before it, counted by the header (a
 // new file that never took its header is deleted).
 int AppendPuzzles(const std::string& path, const std::vector<game::Record>& puzzles);
+
+// Changes the header of an existing puzzle file under the lock, as the game's
+// FILE does: the header as read now is given to `change` (which may refuse by
+// throwing ToolError, and nothing is written), then written back whole and made
+// durable. Throws ToolError naming the file when it is missing, not a puzzle
+// file, or cannot be written.
+void ChangeHeader(const std::string& path, const std::function<void(game::Record& header)>& change);
 
 // Writes a new file holding exactly these bytes; an existing file is refused, and
 // one that cannot be written whole is deleted.

@@ -89,7 +89,6 @@ std::array<std::string, kMessageLines> Wrap(const std::string& text, int width, 
 }  // namespace
 
 bool IsMessageCharacter(unsigned char c) { return c == ' ' || (c >= 33 && c <= 64) || (c >= 'A' && c <= 'Z'); }
-bool IsPromptCharacter(unsigned char c) { return c >= 32 && c <= 126; }
 
 std::string JoinedMessage(const std::array<std::string, kMessageLines>& lines) {
     std::string out;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/files/puzzle_format.h"
+
 namespace puzzles {
 
 inline constexpr int kMessageLines = 4;
@@ -37,7 +39,7 @@ std::vector<TextPuzzle> PuzzlesFromText(std::string_view text, const LayoutOptio
 // capitals and the codes 33 to 64 (digits and punctuation).
 bool IsMessageCharacter(unsigned char c);
 // Whether the game's prompt can take it (a title, initials): codes 32 to 126.
-bool IsPromptCharacter(unsigned char c);
+using game::IsPromptCharacter;
 
 // The message as one text: its lines without trailing blanks, joined by a blank.
 std::string JoinedMessage(const std::array<std::string, kMessageLines>& lines);

@@ -12,7 +12,6 @@ namespace {
 using namespace console;
 
 constexpr int kFileIdLength = 14;
-constexpr int kInitialsLength = 3;
 constexpr int kMaxOpens = 4;
 
 std::string Padded(std::string text, std::size_t width) {
@@ -132,7 +131,8 @@ Next OpenPuzzleFile(Game& g) {
     if (f.RecordCount != 1) DrawReadLabel(g, true);
     ShowFileLine(g);
 
-    f.PlayerInitials = UpperCase(Padded(PromptLine(g, "Enter your initials:", kInitialsLength), kInitialsLength));
+    // The prompt takes only what the table may hold.
+    f.PlayerInitials = TableInitials(PromptLine(g, "Enter your initials:", kInitialsLength));
     MoveCursor(g.con, MessageRow(g.puzzle.cursor.line), g.puzzle.cursor.column);
     SetColors(g.con, kMessageColor);
     f.FileOpen = true;

@@ -1,5 +1,6 @@
 #include "game/files/prompt.h"
 
+#include "game/files/puzzle_format.h"
 #include "game/legend.h"
 #include "console/console.h"
 
@@ -20,9 +21,7 @@ bool IsErase(const console::KeyText& key) {
 // Keys that type: one character from the blank to the tilde. Every extended
 // key begins with NUL and so falls below the blank.
 bool IsTyped(const console::KeyText& key) {
-    if (key.size() != 1) return false;
-    const int code = console::KeyCode(key);
-    return code >= ' ' && code <= '~';
+    return key.size() == 1 && IsPromptCharacter(static_cast<unsigned char>(console::KeyCode(key)));
 }
 
 }  // namespace

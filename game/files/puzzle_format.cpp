@@ -119,12 +119,28 @@ long long WholeSeconds(double value) {
 
 int WholeCount(double value) { return static_cast<int>(WholeSeconds(value)); }
 
-int FindPlayerEntry(Record& header, std::string_view initials) {
+std::string TableInitials(std::string_view typed) {
+    if (typed.size() > static_cast<std::size_t>(kInitialsLength)) return {};
+    std::string out;
+    for (char c : typed) {
+        if (!IsPromptCharacter(static_cast<unsigned char>(c))) return {};
+        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    out.resize(kInitialsLength, ' ');
+    return out;
+}
+
+int PlayerEntryIndex(const Record& header, std::string_view initials) {
     const std::string zeros(3, '\0');
     for (int k = 0; k < kPlayerCount; ++k) {
         const std::string held = GetText(header, PlayerInitialsField(k));
         if (held == initials || held == zeros) return k;
     }
+    return -1;
+}
+
+int FindPlayerEntry(Record& header, std::string_view initials) {
+    if (const int k = PlayerEntryIndex(header, initials); k >= 0) return k;
     auto table = Slice(header, kPlayerTable);
     std::copy(table.begin() + 5, table.end(), table.begin());
     std::fill(table.end() - 5, table.end(), 0);

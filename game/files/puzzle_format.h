@@ -86,8 +86,21 @@ long long WholeSeconds(double value);
 // A stored count as a whole number, clamped the same way.
 int WholeCount(double value);
 
-// The player's entry: the first that holds these initials or is free; with all
-// 50 taken by others, entry 0 is dropped and the newcomer gets entry 49.
+// The characters the game's prompt takes, and so what a title or initials hold:
+// the blank to the tilde.
+constexpr bool IsPromptCharacter(unsigned char c) { return c >= 32 && c <= 126; }
+
+// Initials as the player table holds them: what the game's prompt takes (up to
+// three prompt characters), in capitals, padded with blanks. Empty when `typed`
+// is not such a text.
+inline constexpr int kInitialsLength = 3;
+std::string TableInitials(std::string_view typed);
+
+// The entry that holds these initials (as TableInitials gives them), else the
+// first free one; -1 when all 50 are taken by others.
+int PlayerEntryIndex(const Record& header, std::string_view initials);
+// The player's entry as FILE signs a player in: PlayerEntryIndex, except that
+// with all 50 taken by others entry 0 is dropped and the newcomer gets entry 49.
 // Returns the entry's index; the table is changed only by the drop.
 int FindPlayerEntry(Record& header, std::string_view initials);
 

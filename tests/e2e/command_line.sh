@@ -59,6 +59,8 @@ cases=(
   "quillriddle40;--puzzle https://example.org/#puzzle=QwpBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQQ;/dev/null;2;--puzzle: a line of the puzzle is longer than the 40 columns of this Edition"
   "quillriddle;--puzzle;/dev/null;2;option '--puzzle' needs a value"
   "pagelamp;--puzzle abc SAMPLE;/dev/null;2;unknown option '--puzzle'"
+  "pagelamp;--no-title SAMPLE;/dev/null;2;unknown option '--no-title'"
+  "quillriddle;--no-title=yes;/dev/null;2;option '--no-title' takes no value"
   "quillriddle;--headless missing.keys;/dev/null;1;cannot read script missing.keys"
   "quillriddle;;/dev/null;1;standard input is not a terminal; use --headless"
   "quillriddle40;;/dev/null;1;standard input is not a terminal; use --headless"

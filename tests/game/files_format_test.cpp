@@ -139,4 +139,24 @@ TEST(PlayerTable, FiftyFirstPlayerDropsEntryZero) {
     EXPECT_EQ(game::GetText(h, game::kSignature), "QUILL-RIDDLE");
 }
 
+// A full table has no entry for a newcomer to take without dropping another:
+// PlayerEntryIndex says so, and changes nothing.
+TEST(PlayerTable, FullTableHasNoEntryForANewcomer) {
+    const game::Record h = TableOf(50);
+    EXPECT_EQ(game::PlayerEntryIndex(h, "NEW"), -1);
+    EXPECT_EQ(game::PlayerEntryIndex(h, "P35"), 25);
+    EXPECT_EQ(game::PlayerEntryIndex(TableOf(49), "NEW"), 49);
+}
+
+// Initials as the prompt takes them, and as the table holds them.
+TEST(PlayerTable, InitialsAsTheTableHoldsThem) {
+    const struct {
+        std::string typed, held;  // held empty: refused
+    } cases[] = {
+        {"abc", "ABC"}, {"a", "A  "},   {"", "   "},   {" ~1", " ~1"}, {"Zq", "ZQ "},
+        {"abcd", ""},   {"a\tb", ""}, {"\xc3\xa9", ""}, {std::string("a\0", 2), ""}, {"\x7f", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(game::TableInitials(c.typed), c.held) << c.typed;
+}
+
 }  // namespace

@@ -176,4 +176,25 @@ TEST(TitleScreen, ShownAgainInFullAfterARestart) {
     EXPECT_GE(host.inner.NowMs(), 2 * 7500);
 }
 
+// --no-title: the first key is compose mode's, no time passes on a title, and F1
+// there starts no demo (compose mode ignores it); a restart keeps the choice.
+TEST(TitleScreen, NoTitleOpensInComposeModeAtOnce) {
+    platform::HeadlessHost host("key F1\ntype hi\ndump\n");
+    EXPECT_THROW(game::RunGame(host, gametest::Ed(), nullptr, nullptr, game::Opening::Compose), platform::ScriptEnded);
+    const std::string& dump = host.Dumps();
+    EXPECT_EQ(dump.find(std::string(game::kTitlePrompt)), std::string::npos) << dump;
+    EXPECT_NE(dump.find("CRYPTOGRAM"), std::string::npos) << dump;
+    EXPECT_EQ(Text(host, 6, 1, 2), "HI");
+    EXPECT_LT(host.NowMs() - 12 * 3600 * 1000, 1000);
+}
+
+TEST(TitleScreen, NoTitleHoldsAfterARestart) {
+    RestartOnceHost host("type a\ntype b\ndump\n");
+    EXPECT_THROW(game::RunGame(host, gametest::Ed(), nullptr, nullptr, game::Opening::Compose), platform::ScriptEnded);
+    const std::string& dump = host.inner.Dumps();
+    EXPECT_EQ(dump.find(std::string(game::kTitlePrompt)), std::string::npos) << dump;
+    // The restart dropped the first game and its "A"; the second took "B".
+    EXPECT_EQ(Text(host.inner, 6, 1, 2), "B ");
+}
+
 }  // namespace

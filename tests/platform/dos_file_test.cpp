@@ -211,14 +211,17 @@ TEST(DataDirectory, CurrentDirectoryFirstThenTheSourceTree) {
 }
 
 // From a build, data the build made (in the build tree's data/) comes before the
-// source tree's data/, and both come after the current directory.
+// source tree's data/, both after the current directory and before the
+// configured install's data directory.
 TEST(DataDirectory, BuildTreeDataBeforeSourceData) {
     TempDir t;
     const std::vector<std::string> dirs = platform::DataDirectories();
-    ASSERT_GE(dirs.size(), 2u);
+    ASSERT_GE(dirs.size(), 3u);
     EXPECT_EQ(dirs.front(), ".");
-    EXPECT_EQ(fs::path(dirs[dirs.size() - 2]), fs::path(QR_BINARY_DIR) / "data");
-    EXPECT_EQ(fs::path(dirs.back()), fs::path(QR_SOURCE_DIR) / "data");
+    EXPECT_EQ(fs::path(dirs[dirs.size() - 3]), fs::path(QR_BINARY_DIR) / "data");
+    EXPECT_EQ(fs::path(dirs[dirs.size() - 2]), fs::path(QR_SOURCE_DIR) / "data");
+    EXPECT_EQ(dirs.back(), platform::InstalledDataDirectory());
+    EXPECT_EQ(dirs.back().front(), '/');
 
     // A name made for this test alone, so parallel runs do not meet.
     const fs::path built = fs::path(QR_BINARY_DIR) / "data" / ("QR-BUILT-" + std::to_string(getpid()));

@@ -66,7 +66,7 @@ struct PlayFixture : ::testing::Test {
         return names;
     }
     fs::path root, previous, shipped;
-    std::string name;
+    std::string name, notice;
     std::vector<std::string_view> starters;
 };
 
@@ -90,7 +90,7 @@ TEST(PlayDirectory, FollowsTheXdgRules) {
 
 TEST_F(PlayFixture, FirstRunMakesThePrivateDirectoryWithACopyAndEntersIt) {
     const fs::path dir = root / "xdg" / "deeper" / "quillriddle";
-    EXPECT_EQ(platform::EnterPlayDirectory(dir.string(), starters), "");
+    EXPECT_EQ(platform::EnterPlayDirectory(dir.string(), starters, notice), "");
     EXPECT_EQ(fs::current_path(), dir);
     EXPECT_EQ(Slurp(dir / name), Slurp(shipped));
     EXPECT_EQ(Listing(dir), std::vector<std::string>{name});  // no temporary file left
@@ -126,7 +126,7 @@ TEST_F(PlayFixture, WhatThePlayerHasIsNeverReplaced) {
         c.make(dir, name);
         const std::vector<std::string> before = Listing(dir);
         const bool isFile = fs::exists(dir / before.front());
-        EXPECT_EQ(platform::EnterPlayDirectory(dir.string(), starters), "") << c.what;
+        EXPECT_EQ(platform::EnterPlayDirectory(dir.string(), starters, notice), "") << c.what;
         EXPECT_EQ(Listing(dir), before) << c.what;
         EXPECT_EQ(fs::is_symlink(dir / before.front()), !isFile) << c.what;
         if (isFile) {
@@ -136,18 +136,73 @@ TEST_F(PlayFixture, WhatThePlayerHasIsNeverReplaced) {
     }
 }
 
-TEST_F(PlayFixture, AStarterNotShippedIsPassedOver) {
+// A starter the install lacks is not copied, and that is said, not left to the
+// player to find out at FILE.
+TEST_F(PlayFixture, AStarterNotShippedIsToldAndPassedOver) {
     const std::string_view missing[] = {"QR-NOT-SHIPPED-ANYWHERE"};
-    EXPECT_EQ(platform::EnterPlayDirectory((root / "play").string(), missing), "");
+    EXPECT_EQ(platform::EnterPlayDirectory((root / "play").string(), missing, notice), "");
     EXPECT_TRUE(fs::is_empty(root / "play"));
+    EXPECT_NE(notice.find("no QR-NOT-SHIPPED-ANYWHERE to copy into " + (root / "play").string()), std::string::npos)
+        << notice;
+    notice.clear();
+    EXPECT_EQ(platform::EnterPlayDirectory((root / "play2").string(), starters, notice), "");
+    EXPECT_EQ(notice, "");
+}
+
+// FILE's file id: the current directory's own file first; a name it lacks is
+// found in the play directory, which a starter's name makes on first use; any
+// other name is made in the current directory.
+TEST_F(PlayFixture, FileIdsTheCurrentDirectoryLacksAreFoundInThePlayDirectory) {
+    const fs::path play = root / "xdg" / "quillriddle";
+    const std::string here = ".";
+    const struct {
+        const char* what;
+        std::string typed;
+        const char* hereHolds;  // a file the current directory holds first, or none
+        const char* playHolds;  // a file the play directory holds first, or none
+        bool inPlay;            // the play directory is where it opens
+        bool playMade;          // the play directory exists afterwards
+    } cases[] = {
+        {"a starter, first use", name, nullptr, nullptr, true, true},
+        {"a starter, typed as the prompt allows", "a:" + name + "  ", nullptr, nullptr, true, true},
+        {"another name: made here", "NEW.DAT", nullptr, nullptr, false, false},
+        {"the current directory's own starter", name, name.c_str(), nullptr, false, false},
+        {"the player's own file there", "mine.dat", nullptr, "MINE.DAT", true, true},
+        {"the current directory's own file first", "mine.dat", "MINE.DAT", "MINE.DAT", false, true},
+    };
+    EnvVar xdg("XDG_DATA_HOME", (root / "xdg").string());
+    for (const auto& c : cases) {
+        fs::remove_all(root / "xdg");
+        fs::remove_all(root / "cwd");
+        fs::create_directory(root / "cwd");
+        fs::current_path(root / "cwd");
+        if (c.hereHolds) std::ofstream(root / "cwd" / c.hereHolds) << "mine";
+        if (c.playHolds) {
+            fs::create_directories(play);
+            std::ofstream(play / c.playHolds) << "mine";
+        }
+        EXPECT_EQ(platform::PuzzleFileDirectory(c.typed, starters), c.inPlay ? play.string() : here) << c.what;
+        EXPECT_EQ(fs::exists(play), c.playMade) << c.what;
+        if (c.inPlay && !c.playHolds) {
+            EXPECT_EQ(Slurp(play / name), Slurp(shipped)) << c.what;
+        }
+        EXPECT_EQ(platform::PuzzleFileDirectory(c.typed, {}), here) << c.what << ": a program without starters";
+    }
+    // In the play directory itself, and without a home, the current directory alone.
+    fs::current_path(play);
+    EXPECT_EQ(platform::PuzzleFileDirectory("NOT-THERE", starters), here);
+    fs::current_path(root / "cwd");
+    EnvVar noXdg("XDG_DATA_HOME", std::nullopt), noHome("HOME", std::nullopt);
+    EXPECT_EQ(platform::PuzzleFileDirectory(name, starters), here);
+    fs::current_path(root);
 }
 
 TEST_F(PlayFixture, AFileInTheWayIsReportedAndTheDirectoryStays) {
     std::ofstream(root / "play") << "not a directory";
-    const std::string error = platform::EnterPlayDirectory((root / "play").string(), starters);
+    const std::string error = platform::EnterPlayDirectory((root / "play").string(), starters, notice);
     EXPECT_NE(error.find((root / "play").string()), std::string::npos) << error;
     EXPECT_EQ(fs::current_path(), root);
-    EXPECT_EQ(platform::EnterPlayDirectory("", starters), "cannot tell your home directory: set HOME");
+    EXPECT_EQ(platform::EnterPlayDirectory("", starters, notice), "cannot tell your home directory: set HOME");
 }
 
 // --play-dir moves the program into the play directory; the files named on the

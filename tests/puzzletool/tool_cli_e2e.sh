@@ -19,7 +19,7 @@ run() {
 # --help everywhere, on standard output, status 0.
 run 0 --help
 grep -q '^Usage: quillriddle-puzzles' out || fail "--help: $(cat out)"
-for cmd in list add export import check; do
+for cmd in list add export import check place link; do
     run 0 "$cmd" --help
     grep -q "^Usage: quillriddle-puzzles $cmd" out || fail "$cmd --help: $(cat out)"
 done
