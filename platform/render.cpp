@@ -563,7 +563,7 @@ void ApplyShift(Painter& p, const Shift& s, Cell fill) {
     if (p.eraseOk && !PenDraws(p.v.attr, fill, p.mode))
         p.v.attr = AppendPenFor(p.out, p.v.attr, Cell{'x', fill.attr}, p.mode);
     const ScrollRegion band{s.top, s.bottom};
-    if (!(p.v.region == band)) {
+    if (p.v.region != band) {
         p.out += "\033[";
         AppendNumber(p.out, s.top);
         p.out += ';';

@@ -35,6 +35,7 @@ struct TerminalTraits {
     bool doubleWidth = false;  // draws DECDWL rows
     bool linuxConsole = false; // cursor shapes and clearing of the Linux console
     bool backColourErase = true;  // erased cells take the current background
+    bool alternateScreen = true;  // the entry has one (`smcup`), or is not known
     bool utf8 = true;          // the locale's character set is UTF-8
     // Without UTF-8: the terminal's line-drawing set (empty: everything as ASCII),
     // and what enables it once on entering.
