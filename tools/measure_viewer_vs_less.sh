@@ -53,16 +53,22 @@ done | tee "$work/runs"
 term=${terms[0]}
 
 # System calls per Down: the count of a start with 400 presses less that of one with 100
-# (the same start-up and end in both), over the 300 presses between.
+# (the same start-up and end in both), over the 300 presses between. A start that does
+# not finish under strace leaves the figure out rather than the tables.
 if command -v strace >/dev/null; then
   for program in pagelamp less_; do
     calls=()
     for presses in 100 400; do
       wrap=(strace -f -c -o "$work/calls")
-      "$program" "down:$presses" >/dev/null
-      calls+=("$(awk '$NF == "total" {print $4}' "$work/calls")")
+      if "$program" "down:$presses" >/dev/null; then
+        calls+=("$(awk '$NF == "total" {print $4}' "$work/calls")")
+      fi
     done
-    echo "$term ${program%_} syscalls down=$(( (calls[1] - calls[0]) * 1000 / 300 ))"
+    if [ "${#calls[@]}" = 2 ]; then
+      echo "$term ${program%_} syscalls down=$(( (calls[1] - calls[0]) * 1000 / 300 ))"
+    else
+      echo "${program%_}: a start under strace did not finish; no system call count" >&2
+    fi
   done | tee -a "$work/runs"
   wrap=()
 fi

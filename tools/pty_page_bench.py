@@ -86,7 +86,12 @@ def main():
             os.write(fd, key)
         sys.exit(f"{name}: no answer to {key!r} in 30 s")
 
-    drain(5.0)  # the first screen
+    # The first screen. A key typed before the pager has set its terminal raw is
+    # cooked by the line discipline (Enter becomes a line feed, echoed), so none is
+    # pressed until the pager has written something: a slow start (under strace or
+    # a loaded machine) must not turn the start key into another key.
+    if not drain(60.0):
+        sys.exit(f"{name}: nothing written in 60 s")
     for k in start_keys:
         press(bytes([k]))
     def key_bytes(key):
