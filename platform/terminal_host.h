@@ -58,7 +58,8 @@ TerminalTraits DetectTerminalTraits(const TerminalFacts& facts, bool forceMonoch
 
 // Takes over the terminal (raw mode, alternate screen); the host's destructor,
 // and every signal that ends the process, give it back as it was.
-// Throws FatalError when standard input is not a terminal.
+// Throws FatalError when standard input is not a terminal, or when TERM names one
+// that cannot place its cursor.
 std::unique_ptr<Host> MakeTerminalHost(const TerminalOptions& options);
 
 }  // namespace platform

@@ -59,7 +59,7 @@ def main():
     pid, fd = start(command, home.name, term) if term else start(command, home.name)
     written, tail, application = 0, b"", False
 
-    def drain(first_timeout):
+    def drain(first_timeout, quiet=0.002):
         nonlocal written, tail, application
         got = read_some(fd, first_timeout)
         if got is None:
@@ -70,7 +70,7 @@ def main():
             on, off = tail.rfind(DECCKM_ON), tail.rfind(DECCKM_OFF)
             if on != off:
                 application = on > off
-            got = read_some(fd, 0.002)
+            got = read_some(fd, quiet)
         return True
 
     def press(key, counted=False):
@@ -86,11 +86,13 @@ def main():
             os.write(fd, key)
         sys.exit(f"{name}: no answer to {key!r} in 30 s")
 
-    # The first screen. A key typed before the pager has set its terminal raw is
-    # cooked by the line discipline (Enter becomes a line feed, echoed), so none is
-    # pressed until the pager has written something: a slow start (under strace or
-    # a loaded machine) must not turn the start key into another key.
-    if not drain(60.0):
+    # The first screen, whole: until the pager has been quiet for half a second. A
+    # key typed before it has set its terminal raw is cooked by the line discipline
+    # (Enter becomes a line feed), and one typed before its first wait for a key is
+    # dropped as typed ahead while the screen it then draws passes for the answer:
+    # either way a slow start (strace, a loaded machine) would leave the start key
+    # untaken and every key after it unanswered.
+    if not drain(60.0, quiet=0.5):
         sys.exit(f"{name}: nothing written in 60 s")
     for k in start_keys:
         press(bytes([k]))
