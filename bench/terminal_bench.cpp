@@ -136,12 +136,14 @@ Screen ViewerPage(const std::vector<std::string>& lines, int first) {
     return s;
 }
 
-// Pages or line moves through a long text, as PgDn or Down held down would.
+// Pages or line moves through a long text, as PgDn or Down held down would; the
+// second argument 0 for a terminal without back-colour erase (GNU screen's entry).
 void Through(benchmark::State& state, int step) {
     const std::vector<std::string> lines = VariedLines(4000);
     std::vector<Screen> screens;
     for (int first = 0; first + 23 < 4000; first += step) screens.push_back(ViewerPage(lines, first));
-    const RenderOptions o = Options(state.range(0));
+    RenderOptions o = Options(state.range(0));
+    o.backColourErase = state.range(1) != 0;
     TerminalView view = Showing(screens[0], o);
     std::string frame;
     std::size_t i = 1, frames = 0, bytes = 0;
@@ -159,10 +161,10 @@ void Through(benchmark::State& state, int step) {
 }
 
 void BM_RenderPageOfVariedText(benchmark::State& state) { Through(state, 23); }
-BENCHMARK(BM_RenderPageOfVariedText)->Arg(0)->Arg(1)->ArgName("colour_mode");
+BENCHMARK(BM_RenderPageOfVariedText)->ArgsProduct({{0, 1}, {1, 0}})->ArgNames({"colour_mode", "bce"});
 
 void BM_RenderOneLineMove(benchmark::State& state) { Through(state, 1); }
-BENCHMARK(BM_RenderOneLineMove)->Arg(0)->Arg(1)->ArgName("colour_mode");
+BENCHMARK(BM_RenderOneLineMove)->ArgsProduct({{0, 1}, {1, 0}})->ArgNames({"colour_mode", "bce"});
 
 void BM_DecodeKeyBurst(benchmark::State& state) {
     std::string burst;

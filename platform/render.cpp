@@ -215,6 +215,8 @@ struct Painter {
     bool inLineDrawing = false;  // shifted into the terminal's line-drawing set
     std::string scratch;
     std::vector<std::uint8_t> changed;  // per column of the row being drawn
+    // Rows scrolled in in the terminal's default colours: every cell is written.
+    int freshFirst = 0, freshLast = -1;
 };
 
 // Whether the pen draws `c` as it stands.
@@ -288,8 +290,8 @@ Move Absolute(int row, int col) {
 }
 
 // Relative moves need the row; a column of 0 (not known) needs an absolute column.
-// A line feed never scrolls here: it only moves down inside the picture, and no
-// scroll region is in force while cells are drawn.
+// A line feed never scrolls here: it only moves down inside the picture, and never
+// from a scroll region's bottom row (see CheapestMove).
 Move Relative(int fromRow, int fromCol, int row, int col) {
     Move m;
     const int dr = row - fromRow;
@@ -321,9 +323,17 @@ Move Relative(int fromRow, int fromCol, int row, int col) {
     return m;
 }
 
-Move CheapestMove(int fromRow, int fromCol, int row, int col) {
+// A scroll region left in force bends relative moves across its margins: a line
+// feed on the bottom row or a reverse index on the top one scrolls the band, and
+// the cursor keys stop at a margin. Only an absolute move crosses one.
+bool CrossesMargin(const ScrollRegion& region, int fromRow, int row) {
+    if (region.top == 0) return false;
+    return (fromRow <= region.bottom && row > region.bottom) || (fromRow >= region.top && row < region.top);
+}
+
+Move CheapestMove(int fromRow, int fromCol, int row, int col, const ScrollRegion& region) {
     Move best = Absolute(row, col);
-    if (fromRow > 0) {
+    if (fromRow > 0 && !CrossesMargin(region, fromRow, row)) {
         Move rel = Relative(fromRow, fromCol, row, col);
         if (rel.length < best.length) best = rel;
     }
@@ -332,7 +342,7 @@ Move CheapestMove(int fromRow, int fromCol, int row, int col) {
 
 void MoveTo(Painter& p, int row, int col) {
     if (p.v.row == row && p.v.col == col) return;
-    Move m = CheapestMove(p.v.row, p.v.col, row, col);
+    Move m = CheapestMove(p.v.row, p.v.col, row, col, p.v.region);
     p.out.append(m.bytes, static_cast<std::size_t>(m.length));
     p.v.row = row;
     p.v.col = col;
@@ -392,7 +402,7 @@ void Reach(Painter& p, int row, int col, Cell target) {
             return;
         }
     }
-    const Move m = CheapestMove(p.v.row, p.v.col, row, col);
+    const Move m = CheapestMove(p.v.row, p.v.col, row, col, p.v.region);
     const int moveCost = m.length + PenCost(p, p.v.attr, target);
     if (p.v.row == row && p.v.col > 0 && p.v.col < col) {
         int cost = 0, pen = p.v.attr;
@@ -474,6 +484,21 @@ void DrawRow(Painter& p, int row, const Cell* was) {
 
 // ---- Scrolling a band -------------------------------------------------------------
 
+// Roughly the bytes that write every cell of a row: what a row scrolled in costs
+// where it comes in in the terminal's default colours, which no PC colour is.
+int WholeRowEstimate(const Cell* now, int cols, ColorMode mode) {
+    int bytes = 4 + cols;  // a move to the row, a byte a cell
+    for (int c = 1; c < cols; ++c) bytes += StyleKey(now[c].attr, mode) != StyleKey(now[c - 1].attr, mode) ? 6 : 0;
+    return bytes;
+}
+
+// Roughly the bytes of a band move itself: the region where another is in force,
+// a move to its margin, the scroll.
+int ShiftOverhead(const TerminalView& v, int top, int bottom, int n) {
+    const bool regionSet = v.region == ScrollRegion{top, bottom};
+    return (regionSet ? 0 : 4 + Digits(top) + Digits(bottom)) + 4 + std::min(n, 4);
+}
+
 // The cheapest band move that brings shown rows to where `next` has them, if it
 // saves more than it costs. Rows compare by hash, then cell by cell.
 Shift FindShift(const Painter& p, const std::vector<std::uint32_t>& nextHash, const std::vector<int>& diff,
@@ -489,7 +514,10 @@ Shift FindShift(const Painter& p, const std::vector<std::uint32_t>& nextHash, co
     blankCosts.assign(static_cast<std::size_t>(rows), -1);  // each row once
     auto blankCost = [&](int r) {
         int& cost = blankCosts[static_cast<std::size_t>(r - 1)];
-        if (cost < 0) cost = UpdateEstimate(&ScreenAt(now, r, 1), cols, p.mode, [&](int) { return fill; });
+        const Cell* row = &ScreenAt(now, r, 1);
+        if (cost < 0)
+            cost = p.eraseOk ? UpdateEstimate(row, cols, p.mode, [&](int) { return fill; })
+                             : WholeRowEstimate(row, cols, p.mode);
         return cost;
     };
     // Only moves by which some row lands on a row of the same hash can gain.
@@ -499,7 +527,6 @@ Shift FindShift(const Painter& p, const std::vector<std::uint32_t>& nextHash, co
         for (int j = 0; j < rows; ++j)
             if (nextHash[static_cast<std::size_t>(i)] == p.v.rowHash[static_cast<std::size_t>(j)])
                 seen[static_cast<std::size_t>(j - i + rows)] = 1;
-    constexpr int kOverhead = 20;  // region, the scroll, the reset, a move back
     Shift best;
     for (int k = -(rows - 1); k <= rows - 1; ++k) {
         if (k == 0 || !seen[static_cast<std::size_t>(k + rows)]) continue;
@@ -513,55 +540,77 @@ Shift FindShift(const Painter& p, const std::vector<std::uint32_t>& nextHash, co
             while (j <= last && rowEqual(j, j + k)) gain += diff[static_cast<std::size_t>(j++ - 1)];
             const int a = i, b = j - 1;
             i = j;
-            if (gain - kOverhead <= best.gain) continue;
             const int top = k > 0 ? a : a + k, bottom = k > 0 ? b + k : b;
+            const int overhead = ShiftOverhead(p.v, top, bottom, k > 0 ? k : -k);
+            if (gain - overhead <= best.gain) continue;
             const int vacFirst = k > 0 ? b + 1 : a + k, vacLast = k > 0 ? b + k : a - 1;
             for (int r = vacFirst; r <= vacLast; ++r)
                 gain -= std::max(0, blankCost(r) - diff[static_cast<std::size_t>(r - 1)]);
-            if (gain - kOverhead > best.gain) best = {top, bottom, k, gain - kOverhead};
+            if (gain - overhead > best.gain) best = {top, bottom, k, gain - overhead};
         }
     }
     return best;
 }
 
-// Moves the band on the terminal with a scroll region and delete or insert line,
-// then resets the region; the model of the shown picture follows.
+// Moves the band on the terminal inside a scroll region, which stays in force for
+// the next move of the same band: up by line feeds on its bottom row or by deleting
+// lines at its top, down by reverse indexes or inserting lines at its top. The
+// model of the shown picture follows; the rows scrolled in are `fresh` where the
+// terminal gives them its default colours.
 void ApplyShift(Painter& p, const Shift& s, Cell fill) {
-    // The scrolled-in rows take the pen's background; its foreground too, as the
-    // text drawn on them next is likely in the band's own colours.
-    if (!PenDraws(p.v.attr, fill, p.mode)) p.v.attr = AppendPenFor(p.out, p.v.attr, Cell{'x', fill.attr}, p.mode);
-    p.out += "\033[";
-    AppendNumber(p.out, s.top);
-    p.out += ';';
-    AppendNumber(p.out, s.bottom);
-    p.out += 'r';  // the region; the cursor goes home
-    if (s.top != 1) {
+    // With back-colour erase the rows scrolled in take the pen's background; its
+    // foreground too, as the text drawn on them next is likely in the band's own colours.
+    if (p.eraseOk && !PenDraws(p.v.attr, fill, p.mode))
+        p.v.attr = AppendPenFor(p.out, p.v.attr, Cell{'x', fill.attr}, p.mode);
+    const ScrollRegion band{s.top, s.bottom};
+    if (p.v.region != band) {
         p.out += "\033[";
         AppendNumber(p.out, s.top);
-        p.out += 'H';
+        p.out += ';';
+        AppendNumber(p.out, s.bottom);
+        p.out += 'r';  // the cursor goes home
+        p.v.region = band;
+        p.v.row = p.v.col = 1;
     }
     const int n = s.k > 0 ? s.k : -s.k;
-    p.out += "\033[";
-    if (n != 1) AppendNumber(p.out, n);
-    p.out += s.k > 0 ? 'M' : 'L';  // delete lines (up) or insert lines (down)
-    p.out += "\033[r";  // the whole screen again; the cursor goes home
-    p.v.row = 1;
-    p.v.col = 1;
+    const int col = p.v.col > 0 ? p.v.col : 1;
+    const Move toTop = CheapestMove(p.v.row, p.v.col, s.top, col, band);
+    const int linesCost = toTop.length + 3 + (n == 1 ? 0 : Digits(n));
+    // One byte (a line feed) or two (a reverse index) a row, the column kept.
+    const Move toEdge = s.k > 0 ? CheapestMove(p.v.row, p.v.col, s.bottom, col, band) : toTop;
+    const int stepsCost = toEdge.length + n * (s.k > 0 ? 1 : 2);
+    if (stepsCost <= linesCost) {
+        p.out.append(toEdge.bytes, static_cast<std::size_t>(toEdge.length));
+        for (int i = 0; i < n; ++i) p.out += s.k > 0 ? "\n" : "\033M";
+        p.v.row = s.k > 0 ? s.bottom : s.top;
+        p.v.col = col;
+    } else {
+        p.out.append(toTop.bytes, static_cast<std::size_t>(toTop.length));
+        p.out += "\033[";
+        if (n != 1) AppendNumber(p.out, n);
+        p.out += s.k > 0 ? 'M' : 'L';  // delete lines (up) or insert lines (down)
+        p.v.row = s.top;
+        p.v.col = 0;  // terminals differ on where these leave the column
+    }
     p.drew = true;
     ++p.moves;
 
     // The band's rows move in place; the rows scrolled in are blanks of the pen.
     Screen& was = p.v.shown;
-    const Cell blank{' ', static_cast<std::uint8_t>(p.v.attr)};
-    Cell* band = &ScreenAt(was, s.top, 1);
+    const Cell blank{' ', static_cast<std::uint8_t>(p.v.attr >= 0 ? p.v.attr : 0x07)};
+    Cell* bandStart = &ScreenAt(was, s.top, 1);
     Cell* bandEnd = &ScreenAt(was, s.bottom, 1) + was.cols;
     const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(n) * was.cols;
     if (s.k > 0) {
-        std::copy(band + moved, bandEnd, band);
+        std::copy(bandStart + moved, bandEnd, bandStart);
         std::fill(bandEnd - moved, bandEnd, blank);
     } else {
-        std::copy_backward(band, bandEnd - moved, bandEnd);
-        std::fill(band, band + moved, blank);
+        std::copy_backward(bandStart, bandEnd - moved, bandEnd);
+        std::fill(bandStart, bandStart + moved, blank);
+    }
+    if (!p.eraseOk) {
+        p.freshFirst = s.k > 0 ? s.bottom - n + 1 : s.top;
+        p.freshLast = p.freshFirst + n - 1;
     }
 }
 
@@ -628,6 +677,7 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
         out += "\033[?25l";  // the cursor's state is not known: hidden while drawing
         out += "\033[r";     // no scroll region; the cursor goes home
         view.row = view.col = 1;
+        view.region = {};
         std::uint8_t fill = 0x07;
         if (mode == ColorMode::Monochrome) {
             out += "\033[0m\033[2J";  // plain blanks, the look of a monochrome blank
@@ -675,8 +725,10 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
                                                                [&](int c) { return a[c]; });
     }
 
-    // Scrolling moves whole rows of the terminal: only where they are the picture's.
-    if (anyMoved && !everyCell && p.eraseOk && p.lineEndOk && !o.doubleWidth && next.rows > 1) {
+    // Scrolling moves whole rows of the terminal. Where the rows scrolled in take the
+    // pen's background, only where the rows are the picture's; in the terminal's
+    // default colours they leave its own blanks beside the picture.
+    if (anyMoved && !everyCell && (p.lineEndOk || !p.eraseOk) && !o.doubleWidth && next.rows > 1) {
         Cell fill{' ', view.attr >= 0 ? static_cast<std::uint8_t>(view.attr) : std::uint8_t{0x07}};
         if (!Erasable(fill, mode)) fill.attr = 0x07;
         const Shift s = FindShift(p, nextHash, diff, fill);
@@ -690,7 +742,8 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
     }
 
     for (int row = 1; row <= next.rows; ++row) {
-        const Cell* was = everyCell ? nullptr : &ScreenAt(view.shown, row, 1);
+        const bool fresh = row >= p.freshFirst && row <= p.freshLast;
+        const Cell* was = everyCell || fresh ? nullptr : &ScreenAt(view.shown, row, 1);
         if (was && SameCells(was, &ScreenAt(next, row, 1), next.cols)) continue;
         DrawRow(p, row, was);
     }

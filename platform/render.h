@@ -22,6 +22,8 @@ struct RenderOptions {
     bool doubleWidth = false;   // every row double width (DECDWL)
     bool linuxConsole = false;  // cursor shape by `CSI ?Nc` instead of DECSCUSR
     // Erased and scrolled-in cells take the current background (back-colour erase).
+    // Without it they take the terminal's default colours, which no PC colour is:
+    // a band still scrolls, and the rows it brings in are written whole.
     bool backColourErase = true;
     // The terminal has synchronized update (private mode 2026): frames of more
     // than one run are wrapped in it instead of hiding the cursor.
@@ -37,6 +39,12 @@ struct RenderOptions {
     LineDrawing lineDrawing;
 };
 
+// The rows a scroll region spans (1-based, inclusive); top 0: none, the whole screen.
+struct ScrollRegion {
+    int top = 0, bottom = 0;
+    bool operator==(const ScrollRegion&) const = default;
+};
+
 // What the terminal shows and where its cursor and pen stand, as the frames so far
 // left them. Nothing else may write to the terminal between frames without
 // calling ViewForget.
@@ -45,6 +53,10 @@ struct TerminalView {
     Screen shown;        // the picture, and the cursor as shown (visibility, shape)
     int row = 0, col = 0;  // where the terminal's cursor stands; 0: not known
     int attr = -1;         // the attribute of the last SGR sent; -1: not known
+    // The scroll region the last band move left in force: the next move of the same
+    // band scrolls with a line feed or a reverse index alone. A full frame and the
+    // terminal host's leave bytes reset it.
+    ScrollRegion region;
     std::vector<std::uint32_t> rowHash;  // of `shown`, one per row
     // Working room each frame takes over from the last, so that frames after the
     // first allocate nothing: a frame is built on every key.

@@ -298,7 +298,9 @@ private:
 
 TerminalHost::TerminalHost(const TerminalOptions& options, const TerminalFacts& facts, int ttyOut, bool ownsOut)
     : traits_(DetectTerminalTraits(facts, options.forceMonochrome)),
-      modes_(ModesFor(traits_.linuxConsole ? TerminalKind::LinuxConsole : TerminalKind::Standard)),
+      modes_(ModesFor(traits_.linuxConsole      ? TerminalKind::LinuxConsole
+                      : traits_.alternateScreen ? TerminalKind::Standard
+                                                : TerminalKind::NoAlternateScreen)),
       allowDoubleWidth_(options.allowDoubleWidth),
       printer_(options.printer ? options.printer : std::make_shared<Printer>()),
       programName_(options.programName),
@@ -687,6 +689,7 @@ TerminalTraits DetectTerminalTraits(const TerminalFacts& facts, bool forceMonoch
                     !HasEnv(env, "TMUX") && !HasEnv(env, "STY");
     t.linuxConsole = term == "linux" || term.rfind("linux-", 0) == 0;
     t.backColourErase = caps.backColourErase || HasEnv(env, "TMUX");
+    t.alternateScreen = !caps.known || caps.alternateScreen;
     t.utf8 = IsUtf8(facts.codeset);
     const bool shiftsFit = caps.enterAcs.size() <= kMaxShiftBytes && caps.exitAcs.size() <= kMaxShiftBytes &&
                            caps.enableAcs.size() <= kMaxShiftBytes;
@@ -700,6 +703,11 @@ TerminalTraits DetectTerminalTraits(const TerminalFacts& facts, bool forceMonoch
 std::unique_ptr<Host> MakeTerminalHost(const TerminalOptions& options) {
     if (!::isatty(STDIN_FILENO)) throw FatalError{"standard input is not a terminal; use --headless"};
     if (g.wakeRead >= 0) throw FatalError{"the terminal is already in use"};
+    const TerminalFacts facts = ReadTerminalFacts();
+    // A terminal that cannot place its cursor (a dumb or hardcopy one) cannot show a screen.
+    if (facts.caps.known && !facts.caps.cursorAddressing)
+        throw FatalError{"TERM=" + EnvValue(facts.env, "TERM") +
+                         " names a terminal without cursor addressing; use another terminal or --headless"};
     int out = STDOUT_FILENO;
     bool ownsOut = false;
     if (!::isatty(out)) {  // output redirected: draw on the terminal we read from
@@ -708,7 +716,7 @@ std::unique_ptr<Host> MakeTerminalHost(const TerminalOptions& options) {
         if (out < 0) throw FatalError{"cannot write to the terminal; use --headless"};
         ownsOut = true;
     }
-    return std::make_unique<TerminalHost>(options, ReadTerminalFacts(), out, ownsOut);
+    return std::make_unique<TerminalHost>(options, facts, out, ownsOut);
 }
 
 }  // namespace platform

@@ -35,6 +35,7 @@ struct TerminalTraits {
     bool doubleWidth = false;  // draws DECDWL rows
     bool linuxConsole = false; // cursor shapes and clearing of the Linux console
     bool backColourErase = true;  // erased cells take the current background
+    bool alternateScreen = true;  // the entry has one (`smcup`), or is not known
     bool utf8 = true;          // the locale's character set is UTF-8
     // Without UTF-8: the terminal's line-drawing set (empty: everything as ASCII),
     // and what enables it once on entering.
@@ -57,7 +58,8 @@ TerminalTraits DetectTerminalTraits(const TerminalFacts& facts, bool forceMonoch
 
 // Takes over the terminal (raw mode, alternate screen); the host's destructor,
 // and every signal that ends the process, give it back as it was.
-// Throws FatalError when standard input is not a terminal.
+// Throws FatalError when standard input is not a terminal, or when TERM names one
+// that cannot place its cursor.
 std::unique_ptr<Host> MakeTerminalHost(const TerminalOptions& options);
 
 }  // namespace platform

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-enum class TerminalKind { Standard, LinuxConsole };
+// NoAlternateScreen: an entry without `smcup` (a VT100): the program draws on the
+// terminal's one screen and clears it on leaving.
+enum class TerminalKind { Standard, LinuxConsole, NoAlternateScreen };
 
 struct TerminalModes {
     TerminalKind kind;
@@ -18,8 +20,8 @@ struct TerminalModes {
     std::string_view leave;
 };
 
-constexpr std::string_view kEnterBytes =
-    "\033[?1049h"  // alternate screen
+constexpr std::string_view kAlternateScreen = "\033[?1049h";
+constexpr std::string_view kEnterModeBytes =
     "\033[?7l"     // no autowrap: the bottom-right cell never scrolls
     "\033[?25l"    // cursor hidden until the program shows it
     "\033[?1036h"  // xterm: Alt sends ESC + key
@@ -56,14 +58,16 @@ struct Joined {
     static constexpr std::string_view view{chars.data(), chars.size()};
 };
 
-inline constexpr std::array<TerminalModes, 2> kTerminalModes = {{
-    {TerminalKind::Standard, "standard", kEnterBytes,
+inline constexpr std::array<TerminalModes, 3> kTerminalModes = {{
+    {TerminalKind::Standard, "standard", Joined<kAlternateScreen, kEnterModeBytes>::view,
      Joined<kLeaveFrameBytes, kStandardCursorShape, kLeaveModeBytes, kMainScreen>::view},
     // The console itself has no alternate screen, but a multiplexer may report
     // TERM=linux and have one; so the same modes are left, and the picture is
     // cleared first, where on a console it would otherwise stay.
-    {TerminalKind::LinuxConsole, "linux", kEnterBytes,
+    {TerminalKind::LinuxConsole, "linux", Joined<kAlternateScreen, kEnterModeBytes>::view,
      Joined<kLeaveFrameBytes, kConsoleCursorShape, kLeaveModeBytes, kClearPicture, kMainScreen>::view},
+    {TerminalKind::NoAlternateScreen, "no alternate screen", kEnterModeBytes,
+     Joined<kLeaveFrameBytes, kStandardCursorShape, kLeaveModeBytes, kClearPicture>::view},
 }};
 
 constexpr const TerminalModes& ModesFor(TerminalKind kind) {

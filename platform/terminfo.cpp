@@ -56,6 +56,8 @@ TerminalCapabilities ReadTerminalCapabilities(const std::string& term) {
     caps.known = true;
     caps.colours = tigetnum("colors");
     caps.backColourErase = FlagCap("bce");
+    caps.cursorAddressing = !StringCap("cup").empty() && !FlagCap("hc");
+    caps.alternateScreen = !StringCap("smcup").empty();
     // `RGB` may be a flag, a number or a string (ncurses' extensions); `Tc` is tmux's.
     caps.directColour = FlagCap("RGB") || tigetnum("RGB") > 0 || !StringCap("RGB").empty() || FlagCap("Tc");
     caps.acsPairs = StringCap("acsc");

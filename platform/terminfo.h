@@ -13,6 +13,9 @@ struct TerminalCapabilities {
     int colours = -1;          // `colors`; -1 when the entry gives none
     bool backColourErase = false;  // `bce`
     bool directColour = false;     // the `RGB` or `Tc` extension: 24-bit colour
+    // `cup`, on a terminal that is no hardcopy one (`hc`): a screen can be drawn.
+    bool cursorAddressing = false;
+    bool alternateScreen = false;  // `smcup`: a screen of its own for the program
     // Line drawing: `acsc` pairs (a VT100 key, then the byte the terminal draws it
     // with), and the strings that shift into and out of that set and enable it.
     std::string acsPairs, enterAcs, exitAcs, enableAcs;

@@ -12,18 +12,18 @@ import termios
 
 # Both pagers see these variables and no others: anything else in the caller's
 # environment (a multiplexer's STY or TMUX, COLORTERM, LESSOPEN) changes what they
-# write or do.
+# write or do. TERM is xterm's unless a benchmark names another entry.
 TERM = "xterm-256color"
 LANG = "C.UTF-8"
 PATH = "/usr/local/bin:/usr/bin:/bin"
 
 
-def environment(home):
-    return {"TERM": TERM, "HOME": home, "PATH": PATH, "LANG": LANG}
+def environment(home, term=TERM):
+    return {"TERM": term, "HOME": home, "PATH": PATH, "LANG": LANG}
 
 
-def describe_environment():
-    return f"env -i TERM={TERM} LANG={LANG} HOME=(empty directory) PATH={PATH}"
+def describe_environment(term=TERM):
+    return f"env -i TERM={term} LANG={LANG} HOME=(empty directory) PATH={PATH}"
 
 
 def keys(arg):
@@ -31,14 +31,14 @@ def keys(arg):
     return ast.literal_eval('"' + arg + '"').encode("latin-1")
 
 
-def start(command, home):
+def start(command, home, term=TERM):
     """Starts COMMAND under an 80 x 25 pseudo-terminal with only the pinned variables;
     `home` is its HOME (an empty directory, so that no settings of the user's are read).
     Returns (pid, fd)."""
     program = shutil.which(command[0], path=PATH) if "/" not in command[0] else command[0]
     if program is None:
         raise SystemExit(f"{command[0]}: not found in {PATH}")
-    env = environment(home)
+    env = environment(home, term)
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))

@@ -260,20 +260,37 @@ Screen Page(int firstLine) {
 
 TEST(Render, ABandMovedByRowsIsScrolled) {
     TerminalView v = Showing(Page(0), Exact());
+    // The first move takes the band's colours (the legend's were last), sets its
+    // region and deletes a line at its top; the region stays in force.
     const std::string down = Render(v, Page(1), Exact());
-    Frame f = Parse(down);
-    EXPECT_TRUE(Has(f.other, "\033[1;23r") && Has(f.other, "\033[M") && Has(f.other, "\033[r")) << down;
-    EXPECT_EQ(f.text, "line 24 of the text");
-    EXPECT_LT(down.size(), 50u) << down;
-    const std::string up = Render(v, Page(0), Exact());
-    Frame g = Parse(up);
-    EXPECT_TRUE(Has(g.other, "\033[L")) << up;
-    EXPECT_EQ(g.text, "line 1 of the text");
-    // Without back-colour erase the rows are drawn.
+    EXPECT_EQ(down, "\033[37;44m\033[1;23r\033[M\033[23;21Hline 24 of the text") << down;
+    // The next moves of the band are a line feed on its bottom row, or a reverse
+    // index on its top row, with a move along the row to the new line's text.
+    const std::string again = Render(v, Page(2), Exact());
+    EXPECT_EQ(again, "\n\033[19Dline 25 of the text") << again;
+    const std::string up = Render(v, Page(1), Exact());
+    EXPECT_EQ(up, "\033[22A\033M\033[19Dline 2 of the text") << up;
+    // A change below the band is reached by an absolute move: a line feed from the
+    // band's bottom row would scroll it.
+    Screen legend = Page(1);
+    Text(legend, 24, 1, "x", 0x17);
+    const std::string below = Render(v, legend, Exact());
+    EXPECT_EQ(below, "\033[24Hx") << below;
+}
+
+// Without back-colour erase the band still scrolls, and the rows scrolled in,
+// which the terminal shows in its default colours, are written whole.
+TEST(Render, WithoutBackColourEraseTheRowScrolledInIsWrittenWhole) {
     RenderOptions plain = Exact();
     plain.backColourErase = false;
-    TerminalView p = Showing(Page(0), plain);
-    EXPECT_FALSE(Has(Parse(Render(p, Page(1), plain)).other, "\033[M"));
+    TerminalView v = Showing(Page(0), plain);
+    const std::string down = Render(v, Page(1), plain);
+    Frame f = Parse(down);
+    EXPECT_TRUE(Has(f.other, "\033[1;23r") && Has(f.other, "\033[M")) << down;
+    const std::string line = "line 24 of the text";
+    EXPECT_EQ(f.text, std::string(20, ' ') + line + std::string(60 - line.size(), ' ')) << down;
+    const std::string again = Render(v, Page(2), plain);
+    EXPECT_EQ(again, "\r\n" + std::string(20, ' ') + "line 25 of the text" + std::string(41, ' ')) << again;
 }
 
 TEST(Render, ColourAttributes) {

@@ -34,6 +34,8 @@ const Setting kSettings[] = {
     {"80 sixteen in a larger terminal", 80, ColorMode::Sixteen, false, true, 2, 10, true, false},
     {"80 sixteen, size not known", 80, ColorMode::Sixteen, false, true, 0, 0, false, false},
     {"80 sixteen without back-colour erase", 80, ColorMode::Sixteen, false, false, 0, 0, true, false},
+    {"80 truecolour without back-colour erase, larger, size not known", 80, ColorMode::TrueColor, false, false, 1, 6,
+     false, false},
     {"80 monochrome in a larger terminal", 80, ColorMode::Monochrome, false, true, 1, 7, true, false},
     {"40 sixteen", 40, ColorMode::Sixteen, false, true, 0, 0, true, false},
     {"40 truecolour at double width", 40, ColorMode::TrueColor, true, true, 0, 0, true, false},
@@ -83,8 +85,10 @@ TEST_P(RenderProperty, EveryFrameLeavesTheTerminalShowingTheScreen) {
             ASSERT_EQ(frame, "") << "the same screen again";
         }
     }
-    const bool canScroll = set.sizeKnown && set.extraCols == 0 && !set.doubleWidth &&
-                           (set.backColourErase || set.mode == ColorMode::Monochrome);
+    // Where erases take the pen's background, only rows that are the picture's
+    // whole scroll; rows that come in in the terminal's own colours always may.
+    const bool erasesInPen = set.backColourErase || set.mode == ColorMode::Monochrome;
+    const bool canScroll = !set.doubleWidth && (!erasesInPen || (set.sizeKnown && set.extraCols == 0));
     EXPECT_EQ(scrolls > 0, canScroll) << scrolls;
     EXPECT_EQ(erases > 0, set.backColourErase || set.mode == ColorMode::Monochrome) << erases;
     EXPECT_EQ(wrapped > 0, set.synchronized);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,16 +138,17 @@ TEST(TerminalCapabilities, FromTheTerminfoDatabase) {
         int colours;
         bool bce;
         const char* enterAcs;
+        bool cursorAddressing, alternateScreen;
     };
     const Case cases[] = {
-        {"xterm-256color", true, 256, true, "\033(0"},
-        {"screen-256color", true, 256, false, "\016"},
-        {"tmux-256color", true, 256, false, "\016"},
-        {"linux", true, 8, true, "\016"},
-        {"vt100", true, -1, false, "\016"},
-        {"dumb", true, -1, false, ""},
-        {"no-such-terminal-qr", false, -1, false, ""},
-        {"", false, -1, false, ""},
+        {"xterm-256color", true, 256, true, "\033(0", true, true},
+        {"screen-256color", true, 256, false, "\016", true, true},
+        {"tmux-256color", true, 256, false, "\016", true, true},
+        {"linux", true, 8, true, "\016", true, false},
+        {"vt100", true, -1, false, "\016", true, false},
+        {"dumb", true, -1, false, "", false, false},
+        {"no-such-terminal-qr", false, -1, false, "", false, false},
+        {"", false, -1, false, "", false, false},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
@@ -158,6 +160,8 @@ TEST(TerminalCapabilities, FromTheTerminfoDatabase) {
         EXPECT_EQ(caps.colours, c.colours) << c.term;
         EXPECT_EQ(caps.backColourErase, c.bce) << c.term;
         EXPECT_EQ(caps.enterAcs, c.enterAcs) << c.term;
+        EXPECT_EQ(caps.cursorAddressing, c.cursorAddressing) << c.term;
+        EXPECT_EQ(caps.alternateScreen, c.alternateScreen) << c.term;
     }
     // Keys as the entry gives them: xterm's cursor keys in application mode.
     const TerminalCapabilities xterm = ReadTerminalCapabilities("xterm-256color");
@@ -169,6 +173,12 @@ TEST(TerminalCapabilities, FromTheTerminfoDatabase) {
     EXPECT_FALSE(DetectTerminalTraits(screen, false).backColourErase);
     TerminalFacts dumb{{{"TERM", "dumb"}}, ReadTerminalCapabilities("dumb"), "UTF-8"};
     EXPECT_TRUE(DetectTerminalTraits(dumb, false).monochrome);
+    // The alternate screen only where the entry has one, or where it is not known.
+    for (const auto& [term, alternate] : {std::pair{"xterm-256color", true}, std::pair{"vt100", false},
+                                          std::pair{"no-such-terminal-qr", true}}) {
+        TerminalFacts facts{{{"TERM", term}}, ReadTerminalCapabilities(term), "UTF-8"};
+        EXPECT_EQ(DetectTerminalTraits(facts, false).alternateScreen, alternate) << term;
+    }
 }
 
 // The locale's character set, read without changing the program's own locale.
@@ -202,6 +212,42 @@ TEST(TerminalHost, RefusesStandardInputThatIsNoTerminal) {
     close(saved);
     close(null);
     EXPECT_EQ(message, "standard input is not a terminal; use --headless");
+}
+
+// A terminal that cannot place its cursor is refused, before anything is written to
+// it; one that can is taken.
+TEST(TerminalHost, RefusesATerminalWithoutCursorAddressing) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const int savedIn = dup(STDIN_FILENO), savedOut = dup(STDOUT_FILENO);
+    const char* savedTerm = std::getenv("TERM");
+    const std::string termValue = savedTerm ? savedTerm : "";
+    std::fflush(stdout);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    std::string refusals, writtenOnRefusal;
+    for (const char* term : {"dumb", "vt100"}) {
+        ::setenv("TERM", term, 1);
+        try {
+            MakeTerminalHost({});
+        } catch (const FatalError& e) {
+            refusals += std::string(term) + ": " + e.message + "\n";
+            char buf[256];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) writtenOnRefusal.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    dup2(savedIn, STDIN_FILENO);
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedIn);
+    close(savedOut);
+    close(master);
+    close(slave);
+    if (savedTerm) ::setenv("TERM", termValue.c_str(), 1);
+    else ::unsetenv("TERM");
+    EXPECT_EQ(refusals, "dumb: TERM=dumb names a terminal without cursor addressing; use another terminal or --headless\n");
+    EXPECT_EQ(writtenOnRefusal, "");
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST(TerminalModes, LeavingPutsBackEveryModeEnteringChanged) {
     for (const TerminalModes& kind : kTerminalModes) {
         std::map<std::string, bool> entered;
         Apply(kind.enter, entered);
-        ASSERT_TRUE(entered.count("?1049")) << kind.name << ": no alternate screen to test with";
+        ASSERT_TRUE(entered.count("?7")) << kind.name << ": no mode to test with";
+        EXPECT_EQ(entered.count("?1049") != 0, kind.kind != TerminalKind::NoAlternateScreen) << kind.name;
         std::map<std::string, bool> left = entered;
         Apply(kind.leave, left);
         for (const auto& [mode, value] : left)
@@ -102,15 +103,21 @@ TEST(TerminalModes, LeavingUndoesWhatFramesLeaveBehind) {
     }
 }
 
-// Whatever came after the main screen is back would draw on the user's own screen.
+// Whatever came after the main screen is back would draw on the user's own screen;
+// without an alternate screen, the picture is cleared last instead.
 TEST(TerminalModes, TheMainScreenComesBackLast) {
     for (const TerminalModes& kind : kTerminalModes) {
+        const bool alternate = kind.kind != TerminalKind::NoAlternateScreen;
         bool left = false;
         for (const Sequence& s : Parse(kind.leave)) {
-            if (s.csi && s.params == "?1049" && s.final == 'l') left = true;
+            if (s.csi && s.params == "?1049") {
+                EXPECT_TRUE(alternate && s.final == 'l') << kind.name;
+            }
+            if (alternate && s.csi && s.params == "?1049" && s.final == 'l') left = true;
             else if (left) ADD_FAILURE() << kind.name << ": a sequence after the main screen is back";
         }
-        EXPECT_TRUE(left) << kind.name;
+        if (alternate) EXPECT_TRUE(left) << kind.name;
+        else EXPECT_TRUE(kind.leave.ends_with("\033[H\033[2J")) << kind.name << ": the picture is left behind";
     }
 }
 

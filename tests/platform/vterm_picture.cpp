@@ -31,6 +31,10 @@ bool ColourIs(const VTermColor& got, unsigned pc, ColorMode mode) {
 
 bool ShowsBlank(const VTermScreenCell& c) { return c.chars[0] == 0 || c.chars[0] == ' '; }
 
+// A cell an erase or a scroll left, not written since: libvterm keeps no character
+// there, where a written blank holds a space.
+bool Erased(const VTermScreenCell& c) { return c.chars[0] == 0; }
+
 std::string Where(int row, int col) { return "cell " + std::to_string(row) + "," + std::to_string(col) + ": "; }
 
 // Empty when the terminal's cell looks as `want` should.
@@ -79,6 +83,10 @@ void VtermFeed(VtermPicture& t, std::string_view bytes) {
 }
 
 std::string VtermDifference(const VtermPicture& t, const Screen& s, const RenderOptions& o) {
+    // libvterm always erases in the pen's background. A terminal without back-colour
+    // erase is modelled on it by where erased cells are: in colour, none may be left
+    // in the picture, and beside it any erased cell shows the default blank.
+    const bool noBce = !o.backColourErase && o.color != ColorMode::Monochrome;
     for (int r = 1; r <= t.rows; ++r) {
         if (r <= s.rows && bool(vterm_state_get_lineinfo(t.state, r - 1)->doublewidth) != o.doubleWidth)
             return "row " + std::to_string(r) + ": double width wrong";
@@ -87,12 +95,17 @@ std::string VtermDifference(const VtermPicture& t, const Screen& s, const Render
             VTermScreenCell got{};
             if (r <= s.rows && c <= s.cols) {
                 vterm_screen_get_cell(t.screen, VTermPos{r - 1, c - 1}, &got);
+                // A terminal without back-colour erase shows an erased or scrolled-in
+                // cell (one never written since) in its default colours, which no PC
+                // colour is; libvterm would give it the pen's.
+                if (noBce && Erased(got)) return Where(r, c) + "erased without back-colour erase";
                 const std::string d = CellDifference(got, ScreenAt(s, r, c), o.color);
                 if (!d.empty()) return Where(r, c) + d;
             } else if (!o.doubleWidth || r > s.rows || c > drawnCols) {
                 // Beside the picture the terminal keeps its own blank.
                 vterm_screen_get_cell(t.screen, VTermPos{r - 1, c - 1}, &got);
-                if (!ShowsBlank(got) || !VTERM_COLOR_IS_DEFAULT_BG(&got.bg)) return Where(r, c) + "beside the picture";
+                const bool defaultBlank = noBce ? Erased(got) : VTERM_COLOR_IS_DEFAULT_BG(&got.bg);
+                if (!ShowsBlank(got) || !defaultBlank) return Where(r, c) + "beside the picture";
             }
         }
     }
