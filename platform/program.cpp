@@ -61,6 +61,9 @@ struct ProgramOption {
 
 // Every option of the programs that run on a host, in the order the help lists them.
 constexpr ProgramOption kProgramOptions[] = {
+#ifndef __EMSCRIPTEN__
+    // A web page is its programs' only host and has no printer of its own: these
+    // are left out of its download.
     {{"headless", 0, "SCRIPT", "run without a terminal, keys from SCRIPT ('-' for standard input)"}, Need::All,
      [](Options& o, const std::string& v) { o.headless = v; }},
     {{"dump", 0, "FILE", "headless: write screen dumps to FILE (default standard output)"}, Need::All,
@@ -81,6 +84,7 @@ constexpr ProgramOption kProgramOptions[] = {
      }},
     {{"printer-wait", 0, "", "at the end, wait for print commands still running (else they are left to finish on their own)"},
      Need::All, [](Options& o, const std::string&) { o.printerWait = true; }},
+#endif
     {{"mono", 0, "", "draw as a monochrome display"}, Need::All, [](Options& o, const std::string&) { o.mono = true; }},
     {{"record", 0, "FILE", "append every key you play to FILE, as a demo script"}, Need::RecordsKeys,
      [](Options& o, const std::string& v) { o.record = v; }},
@@ -113,7 +117,7 @@ std::vector<OptionSpec> Specs(const std::vector<const ProgramOption*>& options) 
     return specs;
 }
 
-std::string Usage(const ProgramInfo& info) {
+[[maybe_unused]] std::string Usage(const ProgramInfo& info) {
     std::string text = UsageText(info.name, info.operands, info.summary, Specs(OptionsOf(info)));
     if (!info.starterFiles.empty()) {
         const std::string dir = PlayDirectory();
@@ -134,37 +138,18 @@ void Parse(const CommandLine& line, const ProgramInfo& info, Options& o) {
     if (o.printer && o.headless && o.printer->file.empty())
         throw UsageError{"a headless run prints into a file: --printer FILE"};
     CheckOperands(line, info.operands);
+#ifndef __EMSCRIPTEN__
     // A destination that can never take a printout is a mistake on the command
     // line, told now rather than at the first printout.
     if (o.printer) {
         if (std::string problem = PrinterDestinationProblem(*o.printer); !problem.empty()) throw UsageError{problem};
     }
+#endif
     // A link that holds no puzzle is told before the screen is taken.
     if (o.puzzle) {
         if (std::string problem = info.checkPuzzle(*o.puzzle); !problem.empty())
             throw UsageError{"--puzzle: " + problem};
         o.args.puzzle = *o.puzzle;
-    }
-}
-
-std::string ReadScript(const std::string& path) {
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!in) throw FatalError{"cannot read script " + path + ": " + std::strerror(errno)};
-    std::string text;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
-    if (in != stdin) std::fclose(in);
-    return text;
-}
-
-void WriteOutput(const std::optional<std::string>& path, const std::string& text, bool toStdout) {
-    if (path) {
-        std::FILE* out = std::fopen(path->c_str(), "wb");
-        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (!(out && std::fclose(out) == 0 && written)) throw FatalError{"cannot write " + *path};
-    } else if (toStdout) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
     }
 }
 
@@ -190,6 +175,29 @@ void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
         throw FatalError{error};
 }
 
+#ifndef __EMSCRIPTEN__
+// A run without a terminal, keys from a script (tests, --headless).
+std::string ReadScript(const std::string& path) {
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!in) throw FatalError{"cannot read script " + path + ": " + std::strerror(errno)};
+    std::string text;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    if (in != stdin) std::fclose(in);
+    return text;
+}
+
+void WriteOutput(const std::optional<std::string>& path, const std::string& text, bool toStdout) {
+    if (path) {
+        std::FILE* out = std::fopen(path->c_str(), "wb");
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (!(out && std::fclose(out) == 0 && written)) throw FatalError{"cannot write " + *path};
+    } else if (toStdout) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+}
+
 int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramArgs&)>& body) {
     HeadlessOptions ho;
     ho.monochrome = o.mono;
@@ -210,6 +218,7 @@ int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramAr
     }
     return status;
 }
+#endif
 
 // What became of the printouts that the screen could not tell: the troubles met,
 // and print commands still running, waited for when asked (the terminal is
@@ -238,13 +247,13 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         ::umask(022);
 #endif
         if (o.playDir) MoveToPlayDirectory(info, o);
-        if (o.headless) return RunHeadless(o, body);
 #ifdef __EMSCRIPTEN__
         // The page's own switch says monochrome, while the program runs too.
         WebOptions wo;
         if (o.args.columns) wo.nativeColumns = o.args.columns;
         return body(*MakeWebHost(wo), o.args);
 #else
+        if (o.headless) return RunHeadless(o, body);
         TerminalOptions to;
         to.forceMonochrome = o.mono;
         to.programName = info.name;
@@ -275,8 +284,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     Options o;
     try {
         const CommandLine line = ParseCommandLine(argc, argv, Specs(OptionsOf(info)));
+#ifndef __EMSCRIPTEN__
+        // A web page starts its programs with arguments of its own: no help or
+        // version to answer, and their texts stay out of its download.
         if (auto answered = AnswerHelpOrVersion(line, info.name, info.version, [&] { return Usage(info); }))
             return *answered;
+#endif
         Parse(line, info, o);
     } catch (const UsageError& e) {
         return TellUsageError(info.name, e.problem);

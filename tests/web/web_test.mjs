@@ -19,7 +19,14 @@ const outDir = process.env.QR_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), '
 assert.ok(site && fs.existsSync(path.join(site, 'index.html')), 'QR_SITE must name the built site');
 fs.mkdirSync(outDir, { recursive: true });
 
-let server, browser, base;
+let server, proxy, browser, base;
+// Bytes the browser received from the site, by path: the bodies as sent
+// (compressed), and apart the headers. Counted at a proxy in front of the
+// server: the page's fetches and its service worker's alike.
+let received = new Map(), receivedHeaders = new Map();
+// The network down for the page and its worker alike (the browser's offline
+// mode does not reach a service worker's own fetches).
+let siteDown = false;
 const figures = {};
 
 function freePort() {
@@ -42,8 +49,25 @@ before(async () => {
   // The site as tools/serve-web.sh serves it: compressed copies, revalidation.
   server = spawn('python3', [path.join(root, 'tools', 'serve_web.py'), site, String(port), '127.0.0.1'],
     { stdio: 'ignore' });
-  base = `http://127.0.0.1:${port}/`;
-  await waitForServer(base);
+  await waitForServer(`http://127.0.0.1:${port}/`);
+  proxy = http.createServer((req, res) => {
+    if (siteDown) { req.socket.destroy(); return; }
+    const upstream = http.request({ host: '127.0.0.1', port, path: req.url, method: req.method, headers: req.headers },
+      (answer) => {
+        const name = req.url.split('?')[0];
+        const head = answer.rawHeaders.reduce((n, h) => n + h.length + 2, 0) + 16;
+        receivedHeaders.set(name, (receivedHeaders.get(name) || 0) + head);
+        received.set(name, received.get(name) || 0);
+        answer.on('data', (chunk) => received.set(name, received.get(name) + chunk.length));
+        res.writeHead(answer.statusCode, answer.rawHeaders);
+        answer.pipe(res);
+      });
+    upstream.on('error', () => res.destroy());
+    req.pipe(upstream);
+  });
+  const proxyPort = await freePort();
+  await new Promise((resolve) => proxy.listen(proxyPort, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${proxyPort}/`;
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -55,6 +79,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  proxy?.close();
   server?.kill();
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('web figures:', JSON.stringify(figures), '\nscreenshots in', outDir);
@@ -537,9 +562,9 @@ function pageFiles() {
 }
 const PROGRAMS = ['quillriddle', 'quillriddle40', 'pagelamp'];
 const GAMES = ['quillriddle', 'quillriddle40'];
-const FIRST_VISIT_LIMIT = 150 * 1024;  // bytes a game's first visit may download
+const FIRST_VISIT_LIMIT = 100 * 1024;  // bytes a game's first visit may download
 
-test('a game\'s first visit is at most 150 KB as the server sends it (brotli)', () => {
+test('a game\'s first visit is at most 100 KB as the server sends it (brotli)', () => {
   const sizes = {};
   for (const program of PROGRAMS) {
     const files = [...pageFiles(), `${program}.js`, `${program}.wasm`, `${program}.data`];
@@ -547,6 +572,90 @@ test('a game\'s first visit is at most 150 KB as the server sends it (brotli)', 
   }
   figures.firstVisitBrotliBytes = sizes;
   for (const game of GAMES) assert.ok(sizes[game] <= FIRST_VISIT_LIMIT, `${game}: ${sizes[game]} bytes`);
+});
+
+// The files of a program, and the site files a cache of the page's worker holds.
+const programFiles = (program) => [`/${program}.js`, `/${program}.wasm`, `/${program}.data`];
+const cachedFiles = (page) => page.evaluate(async () => {
+  const names = [];
+  for (const key of await caches.keys()) {
+    for (const r of await (await caches.open(key)).keys()) names.push(new URL(r.url).pathname);
+  }
+  return names.sort();
+});
+
+test('a first visit receives the page and one game alone, at most 100 KB; the others are kept once opened or after an idle spell', async () => {
+  // The first visit, counted at the proxy until the worker has kept the game,
+  // and a few seconds more: nothing of the other programs comes.
+  let context = await browser.createBrowserContext();
+  let page = await blankPage(context);
+  received = new Map();
+  receivedHeaders = new Map();
+  await page.goto(base + '?p=quillriddle');
+  await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  await page.waitForFunction(async () => {
+    const keys = await caches.keys();
+    const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => r.url) : [];
+    return kept.some((u) => u.endsWith('/quillriddle.wasm'));
+  }, { timeout: 30000, polling: 200 });
+  await sleep(3000);
+  const sum = (map, keep = () => true) => [...map].filter(([p]) => keep(p)).reduce((n, [, b]) => n + b, 0);
+  // The page (its address, and the style and scripts it names) and the game.
+  const pageAndGame = new Set(['/', ...pageFiles().slice(1).map((f) => '/' + f), ...programFiles('quillriddle')]);
+  const visit = {
+    pageAndGame: sum(received, (p) => pageAndGame.has(p)),
+    everything: sum(received),  // the worker, the manifest and the icon too
+    headers: sum(receivedHeaders),
+    files: Object.fromEntries(received),
+  };
+  figures.firstVisitReceivedBytes = visit;
+  const others = [...received.keys()].filter((p) => /^\/(quillriddle40|pagelamp)\./.test(p));
+  assert.deepEqual(others, [], 'nothing of the other programs on a first visit');
+  assert.ok([...pageAndGame].every((p) => received.get(p) > 0), 'every file of the page and the game counted');
+  assert.ok(visit.pageAndGame <= FIRST_VISIT_LIMIT, `the page and the game: ${visit.pageAndGame} bytes`);
+  await page.evaluateOnNewDocument(() => { window.qrKeepAllAfterMs = 1e9; });
+  // A program opened once is kept: it starts offline, the unopened one does not.
+  await page.goto(base + '?p=pagelamp');
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  await page.waitForFunction(async () => (await caches.match('pagelamp.data')) !== undefined, { timeout: 30000, polling: 200 });
+  siteDown = true;
+  try {
+    await page.reload();
+    await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+    await page.goto(base + '?p=quillriddle40');
+    await page.waitForSelector('#failure:not([hidden])', { timeout: 30000 });
+  } finally {
+    siteDown = false;
+  }
+  await context.close();
+
+  // After the page has stayed open its spell (shortened here), the worker keeps
+  // all three, and each starts with the network off.
+  context = await browser.createBrowserContext();
+  page = await blankPage(context);
+  await page.evaluateOnNewDocument(() => { window.qrKeepAllAfterMs = 2000; });
+  received = new Map();
+  await page.goto(base + '?p=quillriddle');
+  await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  const all = PROGRAMS.flatMap(programFiles);
+  await page.waitForFunction(async (want) => {
+    const keys = await caches.keys();
+    const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => new URL(r.url).pathname) : [];
+    return want.every((f) => kept.includes(f));
+  }, { timeout: 60000, polling: 500 }, all);
+  figures.otherProgramsReceivedBytes = [...received].filter(([p]) => /^\/(quillriddle40|pagelamp)\./.test(p))
+    .reduce((n, [, b]) => n + b, 0);  // bodies
+  siteDown = true;
+  try {
+    for (const program of PROGRAMS) {
+      await page.goto(base + '?p=' + program);
+      await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+    }
+  } finally {
+    siteDown = false;
+  }
+  assert.ok((await cachedFiles(page)).includes('/'), 'the page kept too');
+  await context.close();
 });
 
 // Each program's shipped data, and nothing another program reads.
@@ -584,7 +693,8 @@ test('on a slow link each program loads only its own data; first frame and bytes
     const workerBytes = () => worker.evaluate(() => performance.getEntriesByType('resource')
       .reduce((n, e) => n + e.transferSize, 0));
     const first = { page: pageBytes, worker: await workerBytes() };
-    if (GAMES.includes(program)) assert.ok(first.page <= FIRST_VISIT_LIMIT, `${program}'s first visit: ${first.page} bytes`);
+    // The limit is held where the bytes are counted as sent, at the proxy (the
+    // first-visit test); here the page's bytes with headers, as the browser saw them.
 
     pageBytes = 0;
     const workerBefore = await workerBytes();
@@ -765,8 +875,6 @@ test('after one visit the site starts with the network off; bytes of a first and
   await until(page, 'the title prompt offline', rowHas(TITLE_PROMPT), 30000);
   await press(page, 'Enter');
   await until(page, 'compose mode offline', rowHas(COMPOSE_MARK));
-  await page.goto(base + '?p=pagelamp');
-  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
   const manifest = await page.evaluate(async () => (await (await fetch('manifest.webmanifest')).json()).icons.length);
   assert.ok(manifest >= 2, 'the manifest and its icons offline');
   await context.close();
