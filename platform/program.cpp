@@ -153,6 +153,29 @@ void Parse(const CommandLine& line, const ProgramInfo& info, Options& o) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
+std::string ReadScript(const std::string& path) {
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!in) throw FatalError{"cannot read script " + path + ": " + std::strerror(errno)};
+    std::string text;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    if (in != stdin) std::fclose(in);
+    return text;
+}
+
+void WriteOutput(const std::optional<std::string>& path, const std::string& text, bool toStdout) {
+    if (path) {
+        std::FILE* out = std::fopen(path->c_str(), "wb");
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (!(out && std::fclose(out) == 0 && written)) throw FatalError{"cannot write " + *path};
+    } else if (toStdout) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+}
+#endif
+
 // Paths on the command line name files where the command was typed, also once
 // the program has moved into the play directory.
 void KeepPathsWhereTyped(Options& o) {
@@ -177,27 +200,6 @@ void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
 
 #ifndef __EMSCRIPTEN__
 // A run without a terminal, keys from a script (tests, --headless).
-std::string ReadScript(const std::string& path) {
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!in) throw FatalError{"cannot read script " + path + ": " + std::strerror(errno)};
-    std::string text;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
-    if (in != stdin) std::fclose(in);
-    return text;
-}
-
-void WriteOutput(const std::optional<std::string>& path, const std::string& text, bool toStdout) {
-    if (path) {
-        std::FILE* out = std::fopen(path->c_str(), "wb");
-        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (!(out && std::fclose(out) == 0 && written)) throw FatalError{"cannot write " + *path};
-    } else if (toStdout) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
-}
-
 int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramArgs&)>& body) {
     HeadlessOptions ho;
     ho.monochrome = o.mono;
