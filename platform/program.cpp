@@ -62,6 +62,9 @@ struct ProgramOption {
 
 // Every option of the programs that run on a host, in the order the help lists them.
 constexpr ProgramOption kProgramOptions[] = {
+#ifndef __EMSCRIPTEN__
+    // A web page is its programs' only host and has no printer of its own: these
+    // are left out of its download.
     {{"headless", 0, "SCRIPT", "run without a terminal, keys from SCRIPT ('-' for standard input)"}, Need::All,
      [](Options& o, const std::string& v) { o.headless = v; }},
     {{"dump", 0, "FILE", "headless: write screen dumps to FILE (default standard output)"}, Need::All,
@@ -82,6 +85,7 @@ constexpr ProgramOption kProgramOptions[] = {
      }},
     {{"printer-wait", 0, "", "at the end, wait for print commands still running (else they are left to finish on their own)"},
      Need::All, [](Options& o, const std::string&) { o.printerWait = true; }},
+#endif
     {{"mono", 0, "", "draw as a monochrome display"}, Need::All, [](Options& o, const std::string&) { o.mono = true; }},
     {{"record", 0, "FILE", "append every key you play to FILE, as a demo script"}, Need::RecordsKeys,
      [](Options& o, const std::string& v) { o.record = v; }},
@@ -119,7 +123,7 @@ std::vector<OptionSpec> Specs(const std::vector<const ProgramOption*>& options) 
     return specs;
 }
 
-std::string Usage(const ProgramInfo& info) {
+[[maybe_unused]] std::string Usage(const ProgramInfo& info) {
     std::string text = UsageText(info.name, info.operands, info.summary, Specs(OptionsOf(info)));
     if (!info.starterFiles.empty()) {
         const std::string dir = PlayDirectory();
@@ -141,11 +145,13 @@ void Parse(const CommandLine& line, const ProgramInfo& info, Options& o) {
     if (o.printer && o.headless && o.printer->file.empty())
         throw UsageError{"a headless run prints into a file: --printer FILE"};
     CheckOperands(line, info.operands);
+#ifndef __EMSCRIPTEN__
     // A destination that can never take a printout is a mistake on the command
     // line, told now rather than at the first printout.
     if (o.printer) {
         if (std::string problem = PrinterDestinationProblem(*o.printer); !problem.empty()) throw UsageError{problem};
     }
+#endif
     // A link that holds no puzzle is told before the screen is taken.
     if (o.puzzle) {
         if (std::string problem = info.checkPuzzle(*o.puzzle); !problem.empty())
@@ -154,6 +160,7 @@ void Parse(const CommandLine& line, const ProgramInfo& info, Options& o) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 std::string ReadScript(const std::string& path) {
     std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!in) throw FatalError{"cannot read script " + path + ": " + std::strerror(errno)};
@@ -174,6 +181,7 @@ void WriteOutput(const std::optional<std::string>& path, const std::string& text
         std::fflush(stdout);
     }
 }
+#endif
 
 // Paths on the command line name files where the command was typed, also once
 // the program has moved into the play directory.
@@ -200,6 +208,8 @@ void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
     if (!notice.empty()) WriteStandardError(std::string(info.name) + ": " + notice + "\n");
 }
 
+#ifndef __EMSCRIPTEN__
+// A run without a terminal, keys from a script (tests, --headless).
 int RunHeadless(const Options& o, const ProgramInfo& info,
                 const std::function<int(Host&, const ProgramArgs&)>& body) {
     HeadlessOptions ho;
@@ -222,6 +232,7 @@ int RunHeadless(const Options& o, const ProgramInfo& info,
     }
     return status;
 }
+#endif
 
 // What became of the printouts that the screen could not tell: the troubles met,
 // and print commands still running, waited for when asked (the terminal is
@@ -250,13 +261,13 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         ::umask(022);
 #endif
         if (o.playDir) MoveToPlayDirectory(info, o);
-        if (o.headless) return RunHeadless(o, info, body);
 #ifdef __EMSCRIPTEN__
         // The page's own switch says monochrome, while the program runs too.
         WebOptions wo;
         if (o.args.columns) wo.nativeColumns = o.args.columns;
         return body(*MakeWebHost(wo), o.args);
 #else
+        if (o.headless) return RunHeadless(o, info, body);
         TerminalOptions to;
         to.forceMonochrome = o.mono;
         to.programName = info.name;
@@ -288,8 +299,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
     Options o;
     try {
         const CommandLine line = ParseCommandLine(argc, argv, Specs(OptionsOf(info)));
+#ifndef __EMSCRIPTEN__
+        // A web page starts its programs with arguments of its own: no help or
+        // version to answer, and their texts stay out of its download.
         if (auto answered = AnswerHelpOrVersion(line, info.name, info.version, [&] { return Usage(info); }))
             return *answered;
+#endif
         Parse(line, info, o);
     } catch (const UsageError& e) {
         return TellUsageError(info.name, e.problem);

@@ -1,21 +1,49 @@
-# The last step of the site: the service worker listing every file with a version
-# made of their contents, then a brotli and a gzip copy beside each file for
-# servers that send them as they are (tools/serve_web.py).
-# cmake -DSITE=DIR -DTEMPLATE=sw.js -DBROTLI=... -DGZIP=... -P finish_site.cmake
+# The last step of the site: the service worker listing the page's files and each
+# program's, with a version made of their contents, then a brotli and a gzip copy
+# beside each file for servers that send them as they are (tools/serve_web.py).
+# cmake -DSITE=DIR -DTEMPLATE=sw.js -DNODE=node -DMINIFY_JS=minify.js -DBROTLI=... -DGZIP=... -P finish_site.cmake
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
 list(FILTER files EXCLUDE REGEX "\\.(br|gz)$|^sw\\.js$")
 list(SORT files)
 set(hashes "")
-set(listed "'./'")
 foreach(f ${files})
   file(SHA256 ${SITE}/${f} h)
   string(APPEND hashes "${f}:${h}\n")
-  string(APPEND listed ", '${f}'")
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 QR_SITE_VERSION)
-set(QR_SITE_FILES ${listed})
-configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
+# A program is the files named as its .wasm; the rest is the page's.
+file(GLOB wasm RELATIVE ${SITE} ${SITE}/*.wasm)
+list(SORT wasm)
+set(page_files ${files})
+set(programs "")
+foreach(w ${wasm})
+  string(REGEX REPLACE "\\.wasm$" "" program ${w})
+  set(own "")
+  foreach(f ${files})
+    if(f MATCHES "^${program}\\.(js|wasm|data)$")
+      list(APPEND own "'${f}'")
+      list(REMOVE_ITEM page_files ${f})
+    endif()
+  endforeach()
+  list(JOIN own ", " own)
+  list(APPEND programs "${program}: [${own}]")
+endforeach()
+list(TRANSFORM page_files PREPEND "'")
+list(TRANSFORM page_files APPEND "'")
+list(JOIN page_files ", " QR_PAGE_FILES)
+set(QR_PAGE_FILES "'./', ${QR_PAGE_FILES}")
+list(JOIN programs ", " QR_PROGRAM_FILES)
+# Written beside the site, then made small into it when the listing changed.
+set(listed ${SITE}/../sw-listed.js)
+configure_file(${TEMPLATE} ${listed} @ONLY)
+if(NOT EXISTS ${SITE}/sw.js OR ${listed} IS_NEWER_THAN ${SITE}/sw.js)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${NODE} ${MINIFY_JS} ${listed} ${SITE}/sw.js
+                  RESULT_VARIABLE r)
+  if(r)
+    message(FATAL_ERROR "cannot make ${SITE}/sw.js small")
+  endif()
+endif()
 
 list(APPEND files sw.js)
 foreach(f ${files})

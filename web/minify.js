@@ -11,7 +11,7 @@ const { minify } = require('terser');
 (async () => {
   const [input, output = input] = process.argv.slice(2);
   const result = await minify(fs.readFileSync(input, 'utf8'), {
-    ecma: 2020, compress: true, mangle: true, format: { comments: false },
+    ecma: 2020, compress: { passes: 2 }, mangle: true, format: { comments: false },
   });
   fs.writeFileSync(output, result.code);
 })().catch((e) => {

@@ -12,8 +12,6 @@
     pagelamp: { script: 'pagelamp.js', factory: 'Pagelamp', args: narrow ? ['--columns', '40', 'QUILL40'] : ['QUILL'],
       cols: narrow ? 40 : 80, ctrl: 'CF' },
   };
-  // The games' play directory ($XDG_DATA_HOME/quillriddle, set in pre.js), kept in IndexedDB.
-  const PLAY_DIRECTORY = '/data/quillriddle';
   const ROWS = 25;
   const TICK_SECONDS = 1 / 18.2;
   const MAX_SOUND_LAG = 0.5;  // seconds of tones queued at most: the game never waits on sound
@@ -181,11 +179,18 @@
   // The PC's text cursor blinks by itself: the VGA shows it for 16 frames of its
   // 70 Hz picture, then hides it for 16. A timer does it (its opacity alone
   // changes, which needs no layout or paint). Every blink is a new frame for the
-  // whole browser, so after a spell with nothing typed and nothing changed it
-  // rests lit, as GTK's text fields do: an idle page then draws nothing at all.
+  // whole browser, so after a spell with no key pressed and the cursor not moved
+  // it rests lit, as GTK's text fields do: a page then draws only when its
+  // screen changes (the solve clock once a second), and an idle page nothing.
   const BLINK_MS = Math.round(16 * 1000 / 70);
   const BLINK_REST_MS = 10000;
-  let blinkTimer = null, blinkOn = true, blinkUntil = 0, blinkAt = '';
+  let blinkTimer = null, blinkOn = true, blinkUntil = 0, blinkAt = '', cursorLook = '';
+
+  function showCursor(on) {
+    if (blinkOn === on) return;
+    blinkOn = on;
+    cursorEl.style.opacity = on ? 1 : 0;
+  }
 
   function blink() {
     if (blinkOn && performance.now() > blinkUntil) {
@@ -193,14 +198,27 @@
       blinkTimer = null;
       return;
     }
-    blinkOn = !blinkOn;
-    cursorEl.style.opacity = blinkOn ? 1 : 0;
+    showCursor(!blinkOn);
   }
 
+  // Blinks for the next spell; `lit`: shown at once, and blinking from there.
+  function blinkAgain(lit) {
+    if (!cursor.visible) return;
+    blinkUntil = performance.now() + BLINK_REST_MS;
+    if (lit) {
+      clearInterval(blinkTimer);
+      blinkTimer = null;
+      showCursor(true);
+    }
+    if (!blinkTimer) blinkTimer = setInterval(blink, BLINK_MS);
+  }
+
+  // Sets only what changed: a style written again, even to the same value, may
+  // cost the browser a frame.
   function placeCursor() {
     const dpr = window.devicePixelRatio || 1;
     if (!cursor.visible) {
-      cursorEl.hidden = true;
+      if (!cursorEl.hidden) cursorEl.hidden = true;
       clearInterval(blinkTimer);
       blinkTimer = null;
       blinkAt = '';
@@ -209,21 +227,19 @@
     const w = cellW * scaleX / dpr, h = cellH / dpr;
     const i = (cursor.row - 1) * cols + (cursor.col - 1);
     const height = cursor.insert ? h : Math.max(2, h / 8);
-    cursorEl.style.left = (cursor.col - 1) * w + 'px';
-    cursorEl.style.top = (cursor.row - 1) * h + (h - height) + 'px';
-    cursorEl.style.width = w + 'px';
-    cursorEl.style.height = height + 'px';
-    cursorEl.style.background = current ? look(current[2 * i + 1]).fg : '#aaa';
-    cursorEl.hidden = false;
-    blinkUntil = performance.now() + BLINK_REST_MS;
+    const lookNow = [(cursor.col - 1) * w + 'px', (cursor.row - 1) * h + (h - height) + 'px', w + 'px',
+      height + 'px', current ? look(current[2 * i + 1]).fg : '#aaa'];
+    if (lookNow.join() !== cursorLook) {
+      cursorLook = lookNow.join();
+      [cursorEl.style.left, cursorEl.style.top, cursorEl.style.width, cursorEl.style.height,
+        cursorEl.style.background] = lookNow;
+    }
+    if (cursorEl.hidden) cursorEl.hidden = false;
     // A cursor that moved shows at once and blinks from there.
     const at = `${cursor.row},${cursor.col},${cursor.insert}`;
-    if (at === blinkAt && blinkTimer) return;
+    if (at === blinkAt) return;
     blinkAt = at;
-    blinkOn = true;
-    cursorEl.style.opacity = 1;
-    clearInterval(blinkTimer);
-    blinkTimer = setInterval(blink, BLINK_MS);
+    blinkAgain(true);
   }
 
   // ---- Keys ----------------------------------------------------------------------
@@ -264,6 +280,7 @@
   function pressKey(name) {
     keys.push(name);
     startAudio();
+    blinkAgain(false);
     if (keyWaiter) keyWaiter();
   }
 
@@ -296,7 +313,14 @@
   const toControls = (e) => e.altKey && e.shiftKey && !e.ctrlKey && !e.metaKey && e.code === 'KeyP';
 
   window.addEventListener('keydown', (e) => {
-    if (document.querySelector('dialog[open]')) return;
+    if (document.querySelector('dialog[open]')) {
+      // A dialog keeps its own keys (Tab, Enter, Space, Esc, typing); the keys
+      // the programs take reach neither the program behind it nor the browser
+      // (F5 would reload, F1 open help, Alt+digit switch tabs).
+      const name = keyName(e);
+      if (name && (/^(F\d+|Alt\+)/.test(name) || (e.ctrlKey && name.startsWith('code:')))) e.preventDefault();
+      return;
+    }
     if (toControls(e)) {
       e.preventDefault();
       document.querySelector('nav a').focus();
@@ -589,10 +613,17 @@
   function status(text) { statusEl.textContent = text; }
 
   const page = {
+    // A program presents its screen at every wait, changed or not (the solve
+    // clock wakes it before each second too): one that changes nothing costs
+    // the page nothing, and the browser no frame.
     present(ptr, rows, c, curRow, curCol, curVisible, curInsert) {
+      const cells = module.HEAPU8.subarray(ptr, ptr + rows * c * 2);
+      const next = { row: curRow, col: curCol, visible: !!curVisible, insert: !!curInsert };
+      if (c === cols && current && current.length === cells.length && cells.every((b, i) => b === current[i]) &&
+          ['row', 'col', 'visible', 'insert'].every((k) => next[k] === cursor[k])) return;
       if (c !== cols) { cols = c; layout(); }
-      current = module.HEAPU8.slice(ptr, ptr + rows * c * 2);
-      cursor = { row: curRow, col: curCol, visible: !!curVisible, insert: !!curInsert };
+      current = cells.slice();
+      cursor = next;
       paint();
       mirrorScreen();
       if (window.qrFrameWatchers) { const shot = window.qrScreen(); window.qrFrameWatchers.forEach((f) => f(shot)); }
@@ -671,7 +702,15 @@
     if (current) paint();
   });
   window.addEventListener('resize', layout);
-  document.getElementById('restart').addEventListener('click', () => location.reload());
+  // Started again by loading the page again, once every file the program wrote
+  // is stored: the next start finds them.
+  document.getElementById('restart').addEventListener('click', async () => {
+    try {
+      if (module && module.qrFiles) await module.qrFiles.flush();
+    } finally {
+      location.reload();
+    }
+  });
   // The import control is a label: Enter or Space opens the file chooser as a click does.
   document.getElementById('import-button').addEventListener('keydown', (e) => {
     if (e.key !== 'Enter' && e.key !== ' ') return;
@@ -700,7 +739,6 @@
       arguments: program.args.concat(mono ? ['--mono'] : [],
         window.qrSharedPuzzle && programName !== 'pagelamp' ? ['--puzzle', window.qrSharedPuzzle] : []),
       qrPage: page,
-      qrPlayDirectory: PLAY_DIRECTORY,
       print: (t) => console.log(t),
       // What a program refuses (a malformed puzzle link) shows on the page; the
       // hint to try --help that follows the reason means nothing here.

@@ -1,13 +1,53 @@
-// The site kept for starting offline: every file of it is fetched into a cache
-// when this worker installs, and served from there; only what the cache lacks
-// goes to the network. Each build writes its own version here, so a new build is
-// a new worker, whose cache replaces the old one.
+// The site kept for starting offline. The page's own files are fetched into a
+// cache when this worker installs; a program's files when the page first runs
+// it, or all of them once the page has stayed open a while (it asks), so that a
+// first visit downloads the page and one program only. Everything is served
+// from the cache; only what it lacks goes to the network, and a site file that
+// comes from there is kept too. Each build writes its own version here, so a
+// new build is a new worker, whose cache replaces the old one, keeping again
+// the programs the old one kept.
 const VERSION = '@QR_SITE_VERSION@';
-const FILES = [@QR_SITE_FILES@];
+const PAGE = [@QR_PAGE_FILES@];
+const PROGRAMS = { @QR_PROGRAM_FILES@ };
 const CACHE = 'quillriddle-' + VERSION;
+const SITE = new Set(PAGE.concat(...Object.values(PROGRAMS)));
+// Kept when first fetched rather than at install: the icons, which a browser
+// asks for when the page is installed to a home screen, and the page under its
+// own name, which is served as './'.
+const ON_DEMAND = /\.png$|^index\.html$/;
+
+// The programs whose files a cache of an earlier version holds.
+async function keptBefore() {
+  const names = new Set();
+  for (const key of await caches.keys()) {
+    if (!key.startsWith('quillriddle-') || key === CACHE) continue;
+    const old = await caches.open(key);
+    for (const [name, files] of Object.entries(PROGRAMS)) if (await old.match(files[0])) names.add(name);
+  }
+  return [...names];
+}
+
+// Each program named, fetched unless the cache has it.
+async function keep(names) {
+  const cache = await caches.open(CACHE);
+  for (const name of names) {
+    for (const file of PROGRAMS[name] || []) if (!(await cache.match(file))) await cache.add(file);
+  }
+}
+
+// The page is fetched at the address it was opened at, which the browser has
+// just loaded: asked again, it costs a short "not modified".
+async function keepPage(cache) {
+  const open = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  const here = open.map((c) => new URL(c.url)).find((u) => u.origin === self.location.origin &&
+    u.pathname === new URL(self.registration.scope).pathname);
+  await cache.add(here ? here.pathname + here.search : './');
+  await cache.addAll(PAGE.filter((f) => f !== './' && !ON_DEMAND.test(f)));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then(keepPage)
+    .then(keptBefore).then(keep).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -17,9 +57,25 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// { keep: NAME } from the page: a program it runs; { keep: '*' }: all of them.
+self.addEventListener('message', (event) => {
+  const wanted = event.data && event.data.keep;
+  if (!wanted) return;
+  event.waitUntil(keep(wanted === '*' ? Object.keys(PROGRAMS) : [wanted]).catch(() => {}));
+});
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   // The page's address carries the program chosen (?p=...): one page serves all.
-  event.respondWith(caches.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request)));
+  let name = url.pathname.slice(new URL(self.registration.scope).pathname.length) || './';
+  if (name === 'index.html') name = './';
+  event.respondWith(caches.match(name, { ignoreSearch: true }).then((hit) => hit || fetch(request).then((response) => {
+    if (SITE.has(name) && response.status === 200) {
+      const copy = response.clone();
+      event.waitUntil(caches.open(CACHE).then((cache) => cache.put(name, copy)));
+    }
+    return response;
+  })));
 });

@@ -19,7 +19,14 @@ const outDir = process.env.QR_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), '
 assert.ok(site && fs.existsSync(path.join(site, 'index.html')), 'QR_SITE must name the built site');
 fs.mkdirSync(outDir, { recursive: true });
 
-let server, browser, base;
+let server, proxy, browser, base;
+// Bytes the browser received from the site, by path: the bodies as sent
+// (compressed), and apart the headers. Counted at a proxy in front of the
+// server: the page's fetches and its service worker's alike.
+let received = new Map(), receivedHeaders = new Map();
+// The network down for the page and its worker alike (the browser's offline
+// mode does not reach a service worker's own fetches).
+let siteDown = false;
 const figures = {};
 
 function freePort() {
@@ -42,8 +49,25 @@ before(async () => {
   // The site as tools/serve-web.sh serves it: compressed copies, revalidation.
   server = spawn('python3', [path.join(root, 'tools', 'serve_web.py'), site, String(port), '127.0.0.1'],
     { stdio: 'ignore' });
-  base = `http://127.0.0.1:${port}/`;
-  await waitForServer(base);
+  await waitForServer(`http://127.0.0.1:${port}/`);
+  proxy = http.createServer((req, res) => {
+    if (siteDown) { req.socket.destroy(); return; }
+    const upstream = http.request({ host: '127.0.0.1', port, path: req.url, method: req.method, headers: req.headers },
+      (answer) => {
+        const name = req.url.split('?')[0];
+        const head = answer.rawHeaders.reduce((n, h) => n + h.length + 2, 0) + 16;
+        receivedHeaders.set(name, (receivedHeaders.get(name) || 0) + head);
+        received.set(name, received.get(name) || 0);
+        answer.on('data', (chunk) => received.set(name, received.get(name) + chunk.length));
+        res.writeHead(answer.statusCode, answer.rawHeaders);
+        answer.pipe(res);
+      });
+    upstream.on('error', () => res.destroy());
+    req.pipe(upstream);
+  });
+  const proxyPort = await freePort();
+  await new Promise((resolve) => proxy.listen(proxyPort, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${proxyPort}/`;
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -55,6 +79,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  proxy?.close();
   server?.kill();
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('web figures:', JSON.stringify(figures), '\nscreenshots in', outDir);
@@ -487,6 +512,49 @@ test('an idle page uses no CPU', async () => {
   await blank.close();
 });
 
+// The frames the browser drew for a page while `during` ran, and the changes of
+// the screen the program presented meanwhile (its cells or its cursor), counted
+// between two marks the page puts in the trace.
+async function framesAndChanges(page, during) {
+  await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline',
+    'disabled-by-default-devtools.timeline.frame'] });
+  await page.evaluate(() => {
+    window.qrChanges = 0;
+    let last = JSON.stringify(window.qrScreen());
+    window.qrFrameWatchers.push((s) => {
+      const now = JSON.stringify(s);
+      if (now !== last) window.qrChanges++;
+      last = now;
+    });
+    console.timeStamp('qr-count-from');
+  });
+  await during();
+  const changes = await page.evaluate(() => { console.timeStamp('qr-count-to'); return window.qrChanges; });
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
+  const events = trace.traceEvents || trace;
+  const mark = (name) => events.find((e) => e.name === 'TimeStamp' && e.args?.data?.message === name);
+  const from = mark('qr-count-from'), to = mark('qr-count-to');
+  const frames = events.filter((e) => e.name === 'DrawFrame' && e.pid === from.pid && e.ts > from.ts && e.ts < to.ts).length;
+  return { frames, changes };
+}
+
+test('while solving the page draws one frame per change of its screen (the clock), none between', async () => {
+  const page = await openCompose('?p=quillriddle');
+  await keysIn(page, 'TICK TOCK', 'F5');
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  // The cursor blinks for a spell after the last key, then rests lit.
+  await page.waitForFunction(() => !window.qrBlinking(), { timeout: 20000 });
+  const m = await framesAndChanges(page, () => sleep(10000));
+  figures.solvingFramesPer10s = m;
+  assert.ok(m.changes >= 5, `the clock changed the screen ${m.changes} times in 10 s`);
+  // One frame may be the one under way when the count began.
+  assert.ok(m.frames <= m.changes + 1, `${m.frames} frames for ${m.changes} changes of the screen`);
+  assert.ok(m.frames >= m.changes - 1, `each change is drawn: ${m.frames} frames for ${m.changes} changes`);
+  // The whole browser's CPU meanwhile, untraced: a figure beside the idle page's.
+  figures.solvingBrowserTreeCpuSecondsPer10s = await browserCpuIn10s();
+  await page.close();
+});
+
 // What the page itself loads: its style and scripts, as index.html names them.
 function pageFiles() {
   const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
@@ -494,9 +562,9 @@ function pageFiles() {
 }
 const PROGRAMS = ['quillriddle', 'quillriddle40', 'pagelamp'];
 const GAMES = ['quillriddle', 'quillriddle40'];
-const FIRST_VISIT_LIMIT = 150 * 1024;  // bytes a game's first visit may download
+const FIRST_VISIT_LIMIT = 100 * 1024;  // bytes a game's first visit may download
 
-test('a game\'s first visit is at most 150 KB as the server sends it (brotli)', () => {
+test('a game\'s first visit is at most 100 KB as the server sends it (brotli)', () => {
   const sizes = {};
   for (const program of PROGRAMS) {
     const files = [...pageFiles(), `${program}.js`, `${program}.wasm`, `${program}.data`];
@@ -504,6 +572,90 @@ test('a game\'s first visit is at most 150 KB as the server sends it (brotli)', 
   }
   figures.firstVisitBrotliBytes = sizes;
   for (const game of GAMES) assert.ok(sizes[game] <= FIRST_VISIT_LIMIT, `${game}: ${sizes[game]} bytes`);
+});
+
+// The files of a program, and the site files a cache of the page's worker holds.
+const programFiles = (program) => [`/${program}.js`, `/${program}.wasm`, `/${program}.data`];
+const cachedFiles = (page) => page.evaluate(async () => {
+  const names = [];
+  for (const key of await caches.keys()) {
+    for (const r of await (await caches.open(key)).keys()) names.push(new URL(r.url).pathname);
+  }
+  return names.sort();
+});
+
+test('a first visit receives the page and one game alone, at most 100 KB; the others are kept once opened or after an idle spell', async () => {
+  // The first visit, counted at the proxy until the worker has kept the game,
+  // and a few seconds more: nothing of the other programs comes.
+  let context = await browser.createBrowserContext();
+  let page = await blankPage(context);
+  received = new Map();
+  receivedHeaders = new Map();
+  await page.goto(base + '?p=quillriddle');
+  await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  await page.waitForFunction(async () => {
+    const keys = await caches.keys();
+    const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => r.url) : [];
+    return kept.some((u) => u.endsWith('/quillriddle.wasm'));
+  }, { timeout: 30000, polling: 200 });
+  await sleep(3000);
+  const sum = (map, keep = () => true) => [...map].filter(([p]) => keep(p)).reduce((n, [, b]) => n + b, 0);
+  // The page (its address, and the style and scripts it names) and the game.
+  const pageAndGame = new Set(['/', ...pageFiles().slice(1).map((f) => '/' + f), ...programFiles('quillriddle')]);
+  const visit = {
+    pageAndGame: sum(received, (p) => pageAndGame.has(p)),
+    everything: sum(received),  // the worker, the manifest and the icon too
+    headers: sum(receivedHeaders),
+    files: Object.fromEntries(received),
+  };
+  figures.firstVisitReceivedBytes = visit;
+  const others = [...received.keys()].filter((p) => /^\/(quillriddle40|pagelamp)\./.test(p));
+  assert.deepEqual(others, [], 'nothing of the other programs on a first visit');
+  assert.ok([...pageAndGame].every((p) => received.get(p) > 0), 'every file of the page and the game counted');
+  assert.ok(visit.pageAndGame <= FIRST_VISIT_LIMIT, `the page and the game: ${visit.pageAndGame} bytes`);
+  await page.evaluateOnNewDocument(() => { window.qrKeepAllAfterMs = 1e9; });
+  // A program opened once is kept: it starts offline, the unopened one does not.
+  await page.goto(base + '?p=pagelamp');
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  await page.waitForFunction(async () => (await caches.match('pagelamp.data')) !== undefined, { timeout: 30000, polling: 200 });
+  siteDown = true;
+  try {
+    await page.reload();
+    await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+    await page.goto(base + '?p=quillriddle40');
+    await page.waitForSelector('#failure:not([hidden])', { timeout: 30000 });
+  } finally {
+    siteDown = false;
+  }
+  await context.close();
+
+  // After the page has stayed open its spell (shortened here), the worker keeps
+  // all three, and each starts with the network off.
+  context = await browser.createBrowserContext();
+  page = await blankPage(context);
+  await page.evaluateOnNewDocument(() => { window.qrKeepAllAfterMs = 2000; });
+  received = new Map();
+  await page.goto(base + '?p=quillriddle');
+  await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  const all = PROGRAMS.flatMap(programFiles);
+  await page.waitForFunction(async (want) => {
+    const keys = await caches.keys();
+    const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => new URL(r.url).pathname) : [];
+    return want.every((f) => kept.includes(f));
+  }, { timeout: 60000, polling: 500 }, all);
+  figures.otherProgramsReceivedBytes = [...received].filter(([p]) => /^\/(quillriddle40|pagelamp)\./.test(p))
+    .reduce((n, [, b]) => n + b, 0);  // bodies
+  siteDown = true;
+  try {
+    for (const program of PROGRAMS) {
+      await page.goto(base + '?p=' + program);
+      await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+    }
+  } finally {
+    siteDown = false;
+  }
+  assert.ok((await cachedFiles(page)).includes('/'), 'the page kept too');
+  await context.close();
 });
 
 // Each program's shipped data, and nothing another program reads.
@@ -541,7 +693,8 @@ test('on a slow link each program loads only its own data; first frame and bytes
     const workerBytes = () => worker.evaluate(() => performance.getEntriesByType('resource')
       .reduce((n, e) => n + e.transferSize, 0));
     const first = { page: pageBytes, worker: await workerBytes() };
-    if (GAMES.includes(program)) assert.ok(first.page <= FIRST_VISIT_LIMIT, `${program}'s first visit: ${first.page} bytes`);
+    // The limit is held where the bytes are counted as sent, at the proxy (the
+    // first-visit test); here the page's bytes with headers, as the browser saw them.
 
     pageBytes = 0;
     const workerBefore = await workerBytes();
@@ -722,8 +875,6 @@ test('after one visit the site starts with the network off; bytes of a first and
   await until(page, 'the title prompt offline', rowHas(TITLE_PROMPT), 30000);
   await press(page, 'Enter');
   await until(page, 'compose mode offline', rowHas(COMPOSE_MARK));
-  await page.goto(base + '?p=pagelamp');
-  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
   const manifest = await page.evaluate(async () => (await (await fetch('manifest.webmanifest')).json()).icons.length);
   assert.ok(manifest >= 2, 'the manifest and its icons offline');
   await context.close();
@@ -1009,15 +1160,177 @@ test('a program that cannot be loaded says so on the page', async () => {
   await context.close();
 });
 
-test('after EXIT a button starts the program again', async () => {
+// Whether an element is drawn at all (an attribute may say hidden while a style
+// rule shows it).
+const drawn = (page, selector) => page.$eval(selector, (e) => e.checkVisibility() && e.getClientRects().length > 0);
+
+test('the restart button is drawn only once the program has ended, and starts it again', async () => {
   const page = await openCompose('?p=quillriddle');
-  assert.equal(await page.$eval('#restart', (b) => b.hidden), true);
+  assert.equal(await drawn(page, '#restart'), false, 'no restart button while the program runs');
   await press(page, 'F2');
-  await page.waitForSelector('#restart:not([hidden])');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+  await page.waitForFunction(() => document.activeElement.id === 'restart');
+  assert.equal(await drawn(page, '#restart'), true, 'the restart button after EXIT');
   await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
   await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
   await until(page, 'the title again', rowHas(TITLE_PROMPT), 30000);
+  assert.equal(await drawn(page, '#restart'), false);
+  await page.close();
+});
+
+// The games keep the puzzle in progress as a file of their state folder, written
+// whole: a new file renamed over the old one. A name the game gives none of its
+// own files, so that its rules for them leave this one alone.
+const STATE_DIR = '/state/quillriddle';
+const STATE_FILE = 'WEB-KEEP';
+const putState = (page, text) => page.evaluate((dir, name, t) => {
+  const FS = window.qrModule.FS;
+  FS.writeFile(`${dir}/.${name}.new`, t);
+  FS.rename(`${dir}/.${name}.new`, `${dir}/${name}`);
+}, STATE_DIR, STATE_FILE, text);
+// The file as the program finds it once started.
+const stateInProgram = (page) => page.evaluate((path) => {
+  const FS = window.qrModule.FS;
+  return FS.analyzePath(path).exists ? FS.readFile(path, { encoding: 'utf8' }) : null;
+}, `${STATE_DIR}/${STATE_FILE}`);
+// The stored records of the state folder, read from any page of the site.
+const storedState = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const req = indexedDB.open('quillriddle-state');
+  req.onerror = () => reject(req.error);
+  req.onsuccess = () => {
+    const db = req.result;
+    if (!db.objectStoreNames.contains('files')) { db.close(); resolve({}); return; }
+    const store = db.transaction('files').objectStore('files');
+    const all = {};
+    const cursor = store.openCursor();
+    cursor.onsuccess = () => {
+      const c = cursor.result;
+      if (!c) { db.close(); resolve(all); return; }
+      all[c.key] = new TextDecoder().decode(c.value.bytes);
+      c.continue();
+    };
+  };
+}));
+
+test('the state folder is kept: a reload, a closed tab, Back and the restart button at once after a change lose nothing', async () => {
+  const context = await browser.createBrowserContext();
+  let page = await openGame('?p=quillriddle', context);
+
+  // A reload begun the moment the file is renamed.
+  await putState(page, 'one');
+  await page.reload();
+  await until(page, 'the title after the reload', rowHas(TITLE_PROMPT), 30000);
+  assert.equal(await stateInProgram(page), 'one', 'restored before the program started');
+
+  // The tab closed at once, then the page opened again.
+  await putState(page, 'two');
+  await page.close();
+  page = await openGame('?p=quillriddle', context);
+  assert.equal(await stateInProgram(page), 'two', 'kept through a closed tab');
+
+  // Away to another page of the site at once, then Back.
+  await putState(page, 'three');
+  await page.goto(base + 'manifest.webmanifest');
+  assert.deepEqual(await storedState(page), { [STATE_FILE]: 'three' }, 'stored as the page went; no temporary copy');
+  await page.goBack();
+  await until(page, 'the title after Back', rowHas(TITLE_PROMPT), 30000);
+  assert.equal(await stateInProgram(page), 'three');
+
+  // The restart button, pressed as soon as the program has ended.
+  await press(page, 'Enter');
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  await putState(page, 'four');
+  await press(page, 'F2');
+  await page.waitForFunction(() => document.activeElement.id === 'restart');
+  await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
+  await until(page, 'the title after the restart', rowHas(TITLE_PROMPT), 30000);
+  assert.equal(await stateInProgram(page), 'four', 'kept through the restart button');
+  // A file the program deletes is deleted from storage too.
+  await page.evaluate((p) => window.qrModule.FS.unlink(p), `${STATE_DIR}/${STATE_FILE}`);
+  await page.reload();
+  await until(page, 'the title after the deletion', rowHas(TITLE_PROMPT), 30000);
+  assert.equal(await stateInProgram(page), null);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('storage: persistence asked at the first save; cleared under an open page, told once and opened again; a reload then says the files are gone', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await blankPage(context);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.evaluateOnNewDocument(() => {
+    window.qrPersistAsked = 0;
+    const ask = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persist = () => { window.qrPersistAsked++; return ask(); };
+  });
+  await page.goto(base + '?p=quillriddle');
+  await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
+  await page.waitForFunction(async () => (await window.qrFiles()).includes('QUOTES'));
+  assert.equal(await page.evaluate(() => window.qrPersistAsked), 1, 'persistent storage asked for once');
+  await putState(page, 'before');
+
+  // The player clears the site's data while the page is open.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', { origin: base.replace(/\/$/, ''), storageTypes: 'all' });
+  await page.waitForFunction(() => /storage for this page was cleared/.test(document.getElementById('status').textContent),
+    { timeout: 10000 });
+  // Later writes are stored again, in a database opened afresh.
+  await putState(page, 'after');
+  await page.waitForFunction(async () => {
+    const bytes = await new Promise((resolve) => {
+      const req = indexedDB.open('quillriddle-state');
+      req.onsuccess = () => {
+        const db = req.result;
+        if (!db.objectStoreNames.contains('files')) { db.close(); resolve(null); return; }
+        const get = db.transaction('files').objectStore('files').get('WEB-KEEP');
+        get.onsuccess = () => { db.close(); resolve(get.result ? new TextDecoder().decode(get.result.bytes) : null); };
+      };
+    });
+    return bytes === 'after';
+  }, { timeout: 10000 });
+  await putState(page, 'again');
+  await page.evaluate(() => window.qrModule.qrFiles.flush());
+  const told = await page.$eval('#status', (e) => e.textContent);
+  assert.match(told, /cleared/, 'said once, and no write failed since: ' + told);
+
+  await page.reload();
+  await until(page, 'the title after the reload', rowHas(TITLE_PROMPT), 30000);
+  assert.match(await page.$eval('#status', (e) => e.textContent), /files this browser kept for the page are gone/);
+  assert.equal(await stateInProgram(page), 'again', 'what was written after the clearing is kept');
+  // Said once: the next start, with QUOTES stored again, says nothing of it.
+  await page.waitForFunction(async () => (await window.qrFiles()).includes('QUOTES'));
+  await page.reload();
+  await until(page, 'the title after a second reload', rowHas(TITLE_PROMPT), 30000);
+  assert.doesNotMatch(await page.$eval('#status', (e) => e.textContent), /gone|cleared/);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('with the Files dialog open the programs\' keys reach neither the browser nor the program; the dialog keeps its own', async () => {
+  const page = await openCompose('?p=quillriddle');
+  await page.click('#export');
+  await page.waitForSelector('#files[open]');
+  const before = await screen(page);
+  await page.evaluate(() => {
+    window.qrStillHere = true;
+    window.qrLeft = [];
+    // Seen after the page's own handler: what it left to the browser.
+    window.addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.qrLeft.push(e.key); });
+  });
+  const programKeys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'Alt+Digit1', 'Alt+KeyF', 'Alt+F4',
+    'Control+KeyK'];
+  await press(page, ...programKeys, 'Tab');
+  assert.deepEqual(await page.evaluate(() => window.qrLeft.filter((k) => !['Alt', 'Control', 'Shift'].includes(k))),
+    ['Tab'], 'only the dialog\'s own key left to the browser');
+  assert.equal(await page.evaluate(() => window.qrStillHere), true, 'no reload');
+  assert.equal(await page.evaluate(() => !!document.querySelector('#files[open]')), true, 'the dialog still open');
+  await press(page, 'Escape');
+  await page.waitForFunction(() => !document.querySelector('#files[open]'));
+  await page.focus('#display');
+  await keysIn(page, 'AFTER');
+  const s = await until(page, 'typing reaches the game again', rowHas('AFTER'));
+  assert.equal(s.rows.slice(0, 22).join('\n').replace('AFTER', '     '), before.rows.slice(0, 22).join('\n'),
+    'nothing pressed in the dialog reached the game');
   await page.close();
 });
 
