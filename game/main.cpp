@@ -22,7 +22,7 @@ std::string CheckPuzzle(std::string_view link) {
 
 int main(int argc, char** argv) {
     const platform::ProgramInfo info{
-        kEdition.programName, QR_VERSION, kEdition.summary, "", false, kStarterFiles, true, CheckPuzzle};
+        kEdition.programName, QR_VERSION, kEdition.summary, "", false, kStarterFiles, true, CheckPuzzle, true};
     return platform::RunProgram(argc, argv, info,
                                 [](platform::Host& host, const platform::ProgramArgs& args) {
         game::SharedPuzzle shared;

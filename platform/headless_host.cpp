@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/kept_files.h"
 #include "platform/key_names.h"
 
 namespace platform {
@@ -193,6 +194,17 @@ void HeadlessHost::PrintCancel() {
 }
 
 int HeadlessHost::PrinterReady() { return printerOnline_ ? 0 : kPrinterOfflineError; }
+
+void HeadlessHost::Keep(std::string_view name, std::string_view bytes) {
+    if (options_.keepDirectory.empty()) return;
+    std::string why;
+    if (StoreKeptFile(options_.keepDirectory, name, bytes, false, why)) ++keptWrites_;
+}
+
+KeptLoad HeadlessHost::LoadKept(std::string_view name, std::string& bytes) {
+    if (options_.keepDirectory.empty()) return KeptLoad::Missing;
+    return ReadKeptFile(options_.keepDirectory, name, bytes);
+}
 
 void HeadlessHost::Dump() { dumps_ += DumpScreen(screen); }
 

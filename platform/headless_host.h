@@ -12,6 +12,9 @@ namespace platform {
 struct HeadlessOptions {
     int nativeColumns = 80;
     bool monochrome = false;
+    // Where the puzzle in progress is kept (written at once, on the virtual clock
+    // there is no moment to wait for); empty: nothing is kept.
+    std::string keepDirectory;
 };
 
 class HeadlessHost final : public Host {
@@ -35,6 +38,8 @@ public:
     int PrinterReady() override;
     bool Monochrome() const override { return options_.monochrome; }
     int NativeColumns() const override { return options_.nativeColumns; }
+    void Keep(std::string_view name, std::string_view bytes) override;
+    KeptLoad LoadKept(std::string_view name, std::string& bytes) override;
     void Dump() override;
 
     // What the run produced.
@@ -46,6 +51,8 @@ public:
     std::int64_t NowMs() const { return now_; }
     // Keys handed to the program so far.
     std::int64_t KeysRead() const { return keysRead_; }
+    // Kept files written or removed so far.
+    int KeptWrites() const { return keptWrites_; }
     // Error code an offline printer answers with (DOS "device fault").
     static constexpr int kPrinterOfflineError = 25;
 
@@ -74,6 +81,7 @@ private:
     std::string printJob_;
     bool printJobOpen_ = false;
     int printJobs_ = 0;
+    int keptWrites_ = 0;
 };
 
 // The dump of a screen: a header line, the glyph rows, the attribute rows.

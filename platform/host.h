@@ -13,6 +13,7 @@ namespace platform {
 using pc::ExtendedKey;
 using pc::IsExtended;
 using pc::KeyCode;
+using pc::KeptLoad;
 using pc::KeyText;
 using pc::kToneTicksPerSecond;
 
@@ -86,6 +87,13 @@ public:
     virtual bool Monochrome() const = 0;
     // Columns the display offers before the program picks its width.
     virtual int NativeColumns() const = 0;
+
+    // The puzzle in progress, kept for the player across an ending that was not
+    // their choice. Keep stores `bytes` whole under `name` (a plain file name), or
+    // forgets it when they are empty; it never makes the program wait on a disk.
+    // A host that keeps nothing ignores it, and LoadKept then finds nothing.
+    virtual void Keep(std::string_view /*name*/, std::string_view /*bytes*/) {}
+    virtual KeptLoad LoadKept(std::string_view /*name*/, std::string& /*bytes*/) { return KeptLoad::Missing; }
 
     // Headless hosts write the screen to their dump output; terminals ignore it.
     virtual void Dump() {}

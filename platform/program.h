@@ -27,6 +27,10 @@ struct ProgramInfo {
     // --puzzle LINK (the game): the reason a shared puzzle's link is refused, or
     // an empty text; without it the program takes no such option.
     std::string (*checkPuzzle)(std::string_view link) = nullptr;
+    // The program keeps the player's work in progress in the player's state
+    // directory ($XDG_STATE_HOME/quillriddle), so that an ending that was not
+    // the player's choice loses nothing.
+    bool keepsProgress = false;
 };
 
 struct ProgramArgs {

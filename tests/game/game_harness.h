@@ -31,9 +31,9 @@ inline bool WaitsForCommandKey(game::Next step) {
 }
 
 inline const char* StepName(game::Next step) {
-    static constexpr std::array<const char*, 10> kNames = {
+    static constexpr std::array<const char*, 11> kNames = {
         "Title", "Compose", "ComposeKey", "SolveBegin", "SolveReset",
-        "SolveTop", "SolveCheck", "SolveWait", "Finished", "Exit"};
+        "SolveTop", "SolveCheck", "SolveWait", "Finished", "Resume", "Exit"};
     static_assert(kNames.size() == static_cast<std::size_t>(game::Next::Exit) + 1);
     return kNames.at(static_cast<std::size_t>(step));
 }
