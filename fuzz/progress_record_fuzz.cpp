@@ -31,7 +31,7 @@ void PutU32(std::string& out, std::uint32_t v) {
 
 std::string FileOf(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return {};
-    const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 1) return rest;
     std::string file = "QRKEPT";
     file += static_cast<char>(game::kKeptVersion);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/kept_files.h"
@@ -41,7 +42,7 @@ std::optional<std::int64_t> ParseSeconds(std::string_view s) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : options_(options) {
+HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : options_(std::move(options)) {
     int number = 0;
     while (!script.empty()) {
         ++number;
