@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/kept_files.h"
 #include "platform/kept_writer.h"
@@ -76,6 +77,34 @@ TEST(KeptFiles, NamesStayInTheDirectoryAndSizeIsBounded) {
     EXPECT_EQ(platform::ReadKeptFile(state, "big", bytes), platform::KeptLoad::Unreadable);
     EXPECT_EQ(bytes, "");
     EXPECT_EQ(platform::ReadKeptFile(state, "none", bytes), platform::KeptLoad::Missing);
+}
+
+// Two games of the player keeping at once: the last write wins, and a reader
+// meanwhile finds one game's bytes whole, never a mixture or a part.
+TEST(KeptFiles, TwoGamesAtOnceNeverDamageTheFile) {
+    Dir d;
+    const std::string state = (d.path / "state").string();
+    const std::string a(3000, 'a'), b(5000, 'b');
+    auto game = [&](const std::string& bytes) {
+        std::string why;
+        for (int i = 0; i < 300; ++i) EXPECT_TRUE(platform::StoreKeptFile(state, "puzzle-80", bytes, false, why)) << why;
+    };
+    std::string why;
+    ASSERT_TRUE(platform::StoreKeptFile(state, "puzzle-80", a, false, why));
+    std::thread first(game, a), second(game, b);
+    int seen = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes;
+        const bool whole = platform::ReadKeptFile(state, "puzzle-80", bytes) == platform::KeptLoad::Read &&
+                           (bytes == a || bytes == b);
+        EXPECT_TRUE(whole) << bytes.size();
+        if (!whole) break;  // the writers still finish before the test ends
+        ++seen;
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(seen, 2000);
+    EXPECT_EQ(std::distance(fs::directory_iterator(state), fs::directory_iterator()), 1);
 }
 
 }  // namespace
