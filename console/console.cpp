@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -254,6 +255,18 @@ bool RecordFileStillNamed(const Console& c) { return platform::DosStillNamed(c.f
 int DeleteRecordFileIfUnused(Console& c, bool& deleted) {
     return platform::DosDeleteIfUnused(c.files->record, deleted);
 }
+
+std::string RecordFileIdentity(const Console& c) {
+    const platform::DosFile& f = c.files->record;
+    if (f.fd < 0) return {};
+    std::error_code error;
+    const auto path = std::filesystem::absolute(f.path, error);
+    return error ? f.path : path.lexically_normal().string();
+}
+
+void KeepProgress(Console& c, std::string_view name, std::string_view bytes) { c.host.Keep(name, bytes); }
+
+KeptLoad LoadProgress(Console& c, std::string_view name, std::string& bytes) { return c.host.LoadKept(name, bytes); }
 
 int OpenScriptFile(Console& c, std::string_view name) {
     CloseScriptFile(c);

@@ -27,6 +27,7 @@ using KeyRecord = platform::KeyRecord;
 using pc::DosError;
 using pc::ExtendedKey;
 using pc::FatalError;
+using pc::KeptLoad;
 using pc::IsExtended;
 using pc::KeyCode;
 using pc::KeyText;
@@ -151,6 +152,16 @@ int DeleteFile(std::string_view name);
 // empty (under the lock); `deleted` tells whether it went.
 bool RecordFileStillNamed(const Console& c);
 int DeleteRecordFileIfUnused(Console& c, bool& deleted);
+
+// The open record file's full path: what tells one puzzle file from another.
+// Empty with no file open.
+std::string RecordFileIdentity(const Console& c);
+
+// The puzzle in progress, kept for the player: `bytes` stored whole under `name`
+// (a plain file name), or forgotten with empty bytes. Never waits on a disk.
+void KeepProgress(Console& c, std::string_view name, std::string_view bytes);
+// What is kept under `name`: the bytes when Read.
+KeptLoad LoadProgress(Console& c, std::string_view name, std::string& bytes);
 
 // Script file (the demo's key stream).
 int OpenScriptFile(Console& c, std::string_view name);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/compose/compose_mode.h"
+#include "game/files/keep_progress.h"
 #include "game/solve/solve.h"
 #include "game/title/title.h"
 
@@ -11,8 +12,11 @@ namespace {
 
 using Step = Next (*)(Game&);
 // Indexed by Next; Exit has no step.
-constexpr std::array<Step, 9> kSteps = {ShowTitle, EnterComposeMode, ComposeKey, BeginSolve, ResetBoard,
-                                        SolveTop,  SolveCheck,       SolveWait,  FinishedWait};
+constexpr std::array<Step, 10> kSteps = {ShowTitle, EnterComposeMode, ComposeKey, BeginSolve,   ResetBoard,
+                                         SolveTop,  SolveCheck,       SolveWait,  FinishedWait, ResumeKeptPuzzle};
+static_assert(kSteps.size() == static_cast<std::size_t>(Next::Exit));
+
+bool Solving(Next step) { return step >= Next::SolveBegin && step <= Next::SolveWait; }
 
 }  // namespace
 
@@ -32,10 +36,17 @@ void StartUp(Game& g) {
 
 Next FirstStep(Game& g, const SharedPuzzle* shared, Opening opening) {
     if (shared) return StartSharedPuzzle(g, *shared);
-    return opening == Opening::Title ? Next::Title : Next::Compose;
+    // Without the title, the kept puzzle comes back at once, as it does after the title.
+    return opening == Opening::Title ? Next::Title : Next::Resume;
 }
 
-Next RunStep(Game& g, Next next) { return kSteps.at(static_cast<std::size_t>(next))(g); }
+Next RunStep(Game& g, Next next) {
+    const Next after = kSteps.at(static_cast<std::size_t>(next))(g);
+    // Every way out of solve mode is the player's choice (QUIT, EDIT, SAVE, ANSWER,
+    // the puzzle solved): the puzzle is no longer in progress, and no longer kept.
+    if (Solving(next) && !Solving(after)) ForgetKeptPuzzle(g);
+    return after;
+}
 
 int RunGame(console::Host& host, const Edition& edition, console::KeyRecord* record, const SharedPuzzle* shared,
             Opening opening) {

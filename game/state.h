@@ -2,6 +2,7 @@
 // that mode keeps. One Game holds them all for a run; a restart starts a new one.
 #pragma once
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game/cipher_key.h"
 #include "game/edition.h"
 #include "game/key_source.h"
+#include "game/progress_record.h"
 
 namespace game {
 
@@ -35,8 +37,18 @@ struct ComposeState {
 
 struct SolveState {
     bool SoundOn = true;
+    bool BottomLineMessage = false;  // row 25 holds a message until the next solving key
     int ElapsedSeconds = -1;
     std::string ClockReference;
+};
+
+// The puzzle in progress as it is kept for the player across an ending that was
+// not their choice (a closed terminal, a lost connection, a killed game).
+struct KeepState {
+    std::string name;       // where the puzzle in play is kept; empty: nothing kept
+    std::string lastBytes;  // what was last handed over to be kept
+    // A kept puzzle on its way back: the solving set-up puts it on the board.
+    std::optional<KeptPuzzle> returning;
 };
 
 // The open puzzle file, the player in it, and the puzzle READ gave from it.
@@ -75,6 +87,7 @@ struct Game {
     ComposeState compose;
     SolveState solve;
     FileState file;
+    KeepState keep;
     int W() const { return ed.Width(); }
 };
 
@@ -90,6 +103,7 @@ enum class Next {
     SolveCheck,    // WrapCursor and the completion test
     SolveWait,     // read one key and dispatch it
     Finished,      // the completion key wait
+    Resume,        // after the title: the kept puzzle back in solve mode, or compose mode
     Exit,
 };
 

@@ -55,6 +55,11 @@ enum DosError : int {
 // one is told (the game on row 25, the puzzle tool on standard error).
 inline constexpr int kLockQuietMs = 500;
 
+// What a look for the kept puzzle in progress found: nothing, the bytes, a file
+// that is not the player's own (anyone else could have written it), or a file
+// that cannot be read.
+enum class KeptLoad { Missing, Read, NotOwn, Unreadable };
+
 // Thrown anywhere to end the program with a message on standard error and status 1,
 // after the terminal has been restored.
 struct FatalError {

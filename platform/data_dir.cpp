@@ -78,28 +78,34 @@ std::string FindDataDirectory(std::string_view name) { return FindIn(name, 0); }
 
 std::string FindShippedDataDirectory(std::string_view name) { return FindIn(name, 1); }
 
+bool UserAloneWrites(int fd, int dirFd) {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return false;
+#ifdef __EMSCRIPTEN__
+    (void)dirFd;
+    return true;  // a page's file system holds only what its one user put there
+#else
+    struct stat dir {};
+    if (::fstat(dirFd, &dir) != 0) return false;
+    // Nobody but the user (or root, who can write anything anyway) can change it.
+    auto userAloneWrites = [user = ::geteuid()](const struct stat& st) {
+        return (st.st_uid == user || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    };
+    return userAloneWrites(file) && userAloneWrites(dir);
+#endif
+}
+
 namespace {
 
 // A regular file that the user alone can write, in the current directory, which
 // the user alone can write too: a file anyone could have put there, even one of
 // the user's own linked in by someone else, is not the user's word.
 bool UsersOwnHere(int fd) {
-    struct stat file {};
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return false;
-#ifdef __EMSCRIPTEN__
-    return true;  // a page's file system holds only what its one user put there
-#else
     const int dirFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return false;
-    struct stat dir {};
-    const bool statted = ::fstat(dirFd, &dir) == 0;
+    const bool own = UserAloneWrites(fd, dirFd);
     ::close(dirFd);
-    // Nobody but the user (or root, who can write anything anyway) can change it.
-    auto userAloneWrites = [user = ::geteuid()](const struct stat& st) {
-        return (st.st_uid == user || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    };
-    return statted && userAloneWrites(file) && userAloneWrites(dir);
-#endif
+    return own;
 }
 
 // The current directory's copy of `name`, opened once and judged by what was

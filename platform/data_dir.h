@@ -33,6 +33,11 @@ std::string FindDataDirectory(std::string_view name);
 // The same, passing over the current directory: where the shipped copy is.
 std::string FindShippedDataDirectory(std::string_view name);
 
+// The one judgement of whether bytes are the user's own word: the open file `fd`
+// is regular, belongs to the user running the program or to root and is not
+// writable by group or others, and so is the open directory `dirFd` it is in.
+bool UserAloneWrites(int fd, int dirFd);
+
 // A data file whose bytes the program acts on as if the user typed them (a demo
 // script) is taken from the current directory only when nobody but the user
 // running the program could have put it there: the file itself (not a link) is

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/kept_files.h"
 #include "platform/key_names.h"
 
 namespace platform {
@@ -41,7 +42,7 @@ std::optional<std::int64_t> ParseSeconds(std::string_view s) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : options_(options) {
+HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : options_(std::move(options)) {
     int number = 0;
     while (!script.empty()) {
         ++number;
@@ -236,6 +237,17 @@ void HeadlessHost::PrintCancel() {
 }
 
 int HeadlessHost::PrinterReady() { return printerOnline_ ? 0 : kPrinterOfflineError; }
+
+void HeadlessHost::Keep(std::string_view name, std::string_view bytes) {
+    if (options_.keepDirectory.empty()) return;
+    std::string why;
+    if (StoreKeptFile(options_.keepDirectory, name, bytes, false, why)) ++keptWrites_;
+}
+
+KeptLoad HeadlessHost::LoadKept(std::string_view name, std::string& bytes) {
+    if (options_.keepDirectory.empty()) return KeptLoad::Missing;
+    return ReadKeptFile(options_.keepDirectory, name, bytes);
+}
 
 void HeadlessHost::Dump() {
     if (screen.spareRow && options_.nativeRows < screen.rows) {

@@ -14,6 +14,9 @@ struct HeadlessOptions {
     // The display's rows; a script's `display ROWS COLUMNS` line changes both.
     int nativeRows = 25;
     bool monochrome = false;
+    // Where the puzzle in progress is kept (written at once, on the virtual clock
+    // there is no moment to wait for); empty: nothing is kept.
+    std::string keepDirectory;
 };
 
 class HeadlessHost final : public Host {
@@ -37,6 +40,8 @@ public:
     int PrinterReady() override;
     bool Monochrome() const override { return options_.monochrome; }
     int NativeColumns() const override { return options_.nativeColumns; }
+    void Keep(std::string_view name, std::string_view bytes) override;
+    KeptLoad LoadKept(std::string_view name, std::string& bytes) override;
     int NativeRows() const override { return options_.nativeRows; }
     // The screen as the display shows it: on a display one row short of the
     // picture, without its spare row.
@@ -51,6 +56,8 @@ public:
     std::int64_t NowMs() const { return now_; }
     // Keys handed to the program so far.
     std::int64_t KeysRead() const { return keysRead_; }
+    // Kept files written or removed so far.
+    int KeptWrites() const { return keptWrites_; }
     // Error code an offline printer answers with (DOS "device fault").
     static constexpr int kPrinterOfflineError = 25;
 
@@ -84,6 +91,7 @@ private:
     std::string printJob_;
     bool printJobOpen_ = false;
     int printJobs_ = 0;
+    int keptWrites_ = 0;
 };
 
 // The dump of a screen: a header line, the glyph rows, the attribute rows.

@@ -14,6 +14,7 @@ namespace platform {
 using pc::ExtendedKey;
 using pc::IsExtended;
 using pc::KeyCode;
+using pc::KeptLoad;
 using pc::KeyText;
 using pc::kToneTicksPerSecond;
 
@@ -100,6 +101,13 @@ public:
     // again whenever WaitInput tells it the display changed: a picture that no
     // longer fits then does not hold the wait up until the display grows.
     bool followsDisplay = false;
+
+    // The puzzle in progress, kept for the player across an ending that was not
+    // their choice. Keep stores `bytes` whole under `name` (a plain file name), or
+    // forgets it when they are empty; it never makes the program wait on a disk.
+    // A host that keeps nothing ignores it, and LoadKept then finds nothing.
+    virtual void Keep(std::string_view /*name*/, std::string_view /*bytes*/) {}
+    virtual KeptLoad LoadKept(std::string_view /*name*/, std::string& /*bytes*/) { return KeptLoad::Missing; }
 
     // Headless hosts write the screen to their dump output; terminals ignore it.
     virtual void Dump() {}

@@ -18,7 +18,8 @@ std::string Failure(const std::string& what, const std::string& path, int err) {
     return "cannot " + what + " " + path + ": " + std::strerror(err);
 }
 
-// mkdir -p, each new directory 0700.
+}  // namespace
+
 std::string MakeDirectories(const std::string& dir) {
     for (std::size_t at = 1; at <= dir.size(); ++at) {
         if (at < dir.size() && dir[at] != '/') continue;
@@ -27,6 +28,8 @@ std::string MakeDirectories(const std::string& dir) {
     }
     return {};
 }
+
+namespace {
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -83,15 +86,17 @@ std::string CopyStarter(const std::string& from, const std::string& dir, std::st
 
 }  // namespace
 
-std::string PlayDirectory() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+std::string XdgDirectory(const char* variable, std::string_view belowHome) {
+    const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/quillriddle";
     // HOME alone: the password database would tie the static pagelamp to the
     // running system's C library.
     const char* home = std::getenv("HOME");
     if (!home || !*home) return {};
-    return std::string(home) + "/.local/share/quillriddle";
+    return std::string(home) + "/" + std::string(belowHome) + "/quillriddle";
 }
+
+std::string PlayDirectory() { return XdgDirectory("XDG_DATA_HOME", ".local/share"); }
 
 std::string PlayDirectoryProblem() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -7,6 +7,14 @@
 
 namespace platform {
 
+// The programs' directory below an XDG base directory: $VARIABLE/quillriddle, or
+// HOME/belowHome/quillriddle when the variable is unset, empty or relative (as
+// the XDG rules say). Empty when HOME is unset or empty.
+std::string XdgDirectory(const char* variable, std::string_view belowHome);
+
+// mkdir -p, each new directory private to the user: what went wrong, or empty.
+std::string MakeDirectories(const std::string& dir);
+
 // $XDG_DATA_HOME/quillriddle, or ~/.local/share/quillriddle when XDG_DATA_HOME
 // is unset, empty or relative (as the XDG rules say). Empty when HOME is unset
 // or empty.

@@ -15,6 +15,7 @@
 
 #include "platform/command_line.h"
 #include "platform/headless_host.h"
+#include "platform/kept_files.h"
 #include "platform/play_dir.h"
 #include "platform/printer.h"
 #ifdef __EMSCRIPTEN__
@@ -37,6 +38,8 @@ struct Options {
     std::optional<PrinterDestination> printer;
     bool mono = false, playDir = false, printerWait = false;
     ProgramArgs args;
+    // Where the game keeps the puzzle in progress; the viewer keeps nothing.
+    std::string keepDirectory;
 };
 
 // Which programs take an option.
@@ -214,6 +217,7 @@ int RunHeadless(const Options& o, const ProgramInfo& info,
                 const std::function<int(Host&, const ProgramArgs&)>& body) {
     HeadlessOptions ho;
     ho.monochrome = o.mono;
+    ho.keepDirectory = o.keepDirectory;
     if (o.args.columns) ho.nativeColumns = o.args.columns;
     HeadlessHost host(ReadScript(*o.headless), ho);
     host.starterFiles = info.starterFiles;
@@ -260,17 +264,20 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         // default masks every permission away.
         ::umask(022);
 #endif
+        if (info.keepsProgress) o.keepDirectory = KeptDirectory();
         if (o.playDir) MoveToPlayDirectory(info, o);
 #ifdef __EMSCRIPTEN__
         // The page's own switch says monochrome, while the program runs too.
         WebOptions wo;
         if (o.args.columns) wo.nativeColumns = o.args.columns;
+        wo.keepDirectory = o.keepDirectory;
         return body(*MakeWebHost(wo), o.args);
 #else
         if (o.headless) return RunHeadless(o, info, body);
         TerminalOptions to;
         to.forceMonochrome = o.mono;
         to.programName = info.name;
+        to.keepDirectory = o.keepDirectory;
         if (o.printer) to.printer->dest = *o.printer;
         int status = 0;
         {

@@ -28,6 +28,10 @@ struct ProgramInfo {
     // an empty text; without it the program takes no such option.
     std::string (*checkPuzzle)(std::string_view link) = nullptr;
     bool opensOnTitle = false;  // --no-title (the game): start in compose mode instead
+    // The program keeps the player's work in progress in the player's state
+    // directory ($XDG_STATE_HOME/quillriddle), so that an ending that was not
+    // the player's choice loses nothing.
+    bool keepsProgress = false;
 };
 
 struct ProgramArgs {

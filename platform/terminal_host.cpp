@@ -19,6 +19,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/kept_files.h"
+#include "platform/kept_writer.h"
 #include "platform/key_decoder.h"
 #include "platform/mode_report.h"
 #include "platform/printer.h"
@@ -241,6 +243,10 @@ public:
     bool Monochrome() const override { return traits_.monochrome; }
     int NativeColumns() const override { return Size().second; }
     int NativeRows() const override { return Size().first; }
+    void Keep(std::string_view name, std::string_view bytes) override {
+        if (kept_) kept_->Keep(name, bytes);
+    }
+    KeptLoad LoadKept(std::string_view name, std::string& bytes) override;
 
 private:
     void Enter();
@@ -294,6 +300,7 @@ private:
     std::string frame_;
     std::array<struct sigaction, NSIG> oldActions_{};  // by signal number
     std::optional<pthread_t> watchdog_;
+    std::unique_ptr<KeptWriter> kept_;
 };
 
 TerminalHost::TerminalHost(const TerminalOptions& options, const TerminalFacts& facts, int ttyOut, bool ownsOut)
@@ -351,6 +358,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, const TerminalFacts& 
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(RestoreAtExit) == 0;
     StartWatchdog();
+    if (!options.keepDirectory.empty()) kept_ = std::make_unique<KeptWriter>(options.keepDirectory, true);
 
     ReadSize();
     foreground_ = Foreground();
@@ -359,6 +367,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, const TerminalFacts& 
 }
 
 TerminalHost::~TerminalHost() {
+    kept_.reset();  // what waits is written first
     StopWatchdog();
     Leave();
     PrinterCancel(*printer_);
@@ -424,6 +433,9 @@ void TerminalHost::Leave() {
 
 void TerminalHost::HandleSignals() {
     if (int sig = g.ending) {
+        // The puzzle in progress goes to disk before anything else: the watchdog's
+        // grace runs meanwhile.
+        if (kept_) kept_->Flush();
         Leave();
         // Print commands still running are left to finish; the user hears of them.
         for (const std::string& line : PrinterFinish(*printer_, false))
@@ -528,6 +540,14 @@ void TerminalHost::Present() {
     AppendFrame(frame_, shown_, shortOfRows ? view_ : screen, render_);
     if (frame_.empty()) return;
     Write(frame_);
+}
+
+// What is still waiting to be written counts: a puzzle just given up must not
+// come back from the file it leaves.
+KeptLoad TerminalHost::LoadKept(std::string_view name, std::string& bytes) {
+    if (!kept_) return KeptLoad::Missing;
+    kept_->Flush();
+    return ReadKeptFile(kept_->Directory(), name, bytes);
 }
 
 void TerminalHost::ReadInput() {

@@ -21,6 +21,9 @@ struct TerminalOptions {
     bool allowDoubleWidth = true;
     // Starts the lines the host writes on standard error as a signal ends it.
     std::string programName;
+    // Where the puzzle in progress is kept, written by a thread of its own and
+    // flushed when a signal ends the program; empty: nothing is kept.
+    std::string keepDirectory;
 };
 
 // How long PrintEnd waits for a print command to end before the program goes

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/kept_files.h"
 #include "platform/key_names.h"
 #include "platform/pc_colours.h"
 
@@ -108,6 +109,18 @@ public:
     }
     void PrintCancel() override { qr_js_print_end(0); }
     int PrinterReady() override { return 0; }
+
+    // Written at once: the page's file system is memory, and the page stores a
+    // file in the browser's storage when it is renamed into place.
+    void Keep(std::string_view name, std::string_view bytes) override {
+        if (options_.keepDirectory.empty()) return;
+        std::string why;
+        StoreKeptFile(options_.keepDirectory, name, bytes, false, why);
+    }
+    KeptLoad LoadKept(std::string_view name, std::string& bytes) override {
+        if (options_.keepDirectory.empty()) return KeptLoad::Missing;
+        return ReadKeptFile(options_.keepDirectory, name, bytes);
+    }
 
     bool Monochrome() const override { return qr_js_monochrome() != 0; }
     int NativeColumns() const override { return options_.nativeColumns; }

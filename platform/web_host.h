@@ -10,6 +10,10 @@ namespace platform {
 
 struct WebOptions {
     int nativeColumns = 80;   // the width the page offers before the program picks one
+    // Where the puzzle in progress is kept in the page's file system, whose files
+    // below the state directory the page keeps in the browser's storage; empty:
+    // nothing is kept.
+    std::string keepDirectory;
 };
 
 std::unique_ptr<Host> MakeWebHost(const WebOptions& options);

@@ -18,7 +18,8 @@ screen_has() { local text; text=$(pane); [[ $text == *"$1"* ]]; }
 wait_for() { for _ in $(seq 1 100); do screen_has "$1" && return 0; sleep 0.05; done; echo "never saw: $1" >&2; exit 1; }
 clock() { local text; text=$(pane); sed -n 23p <<<"$text" | grep -o '[ 0-9][0-9]:[0-9][0-9]' | tail -1 || true; }
 
-tm new-session -d -s m -x 80 -y "${ROWS:-25}" "cd '$work'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; sleep 30"
+# A state directory of its own: no puzzle kept by an earlier run comes back after the title.
+tm new-session -d -s m -x 80 -y "${ROWS:-25}" "cd '$work'; export XDG_STATE_HOME='$work/state'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; sleep 30"
 tm set -s escape-time 10
 for _ in $(seq 1 100); do [ -s "$work/pid" ] && break; sleep 0.05; done
 pid=$(cat "$work/pid")

@@ -4,6 +4,7 @@
 
 #include "game/compose/editor.h"
 #include "game/compose/encoder.h"
+#include "game/files/keep_progress.h"
 #include "game/files/puzzle_file.h"
 #include "game/files/shared_puzzle.h"
 #include "game/legend.h"
@@ -147,6 +148,25 @@ Next StartSharedPuzzle(Game& g, const SharedPuzzle& shared) {
     if (shared.key.empty()) return Next::SolveBegin;
     p.CipherKey = shared.key;
     return EncodeMessage(g);
+}
+
+}  // namespace game
+
+namespace game {
+
+Next ResumeKeptPuzzle(Game& g) {
+    // The demo plays a puzzle of its own.
+    if (g.keys != &g.keyboard) return Next::Compose;
+    EnterComposeMode(g);
+    std::string_view told;
+    const auto kept = LookForKeptPuzzle(g, BoardKeptName(g.ed), told);
+    if (!kept || kept->fromFile) {
+        // The line that tells why stays until the next key.
+        g.compose.BottomLineMessage = !told.empty();
+        return Next::ComposeKey;
+    }
+    TakeKeptPuzzle(g, *kept);
+    return Next::SolveBegin;
 }
 
 }  // namespace game

@@ -14,5 +14,9 @@ Next ExitGame(Game& g);
 // the title: the compose screen drawn, then the puzzle set up as ENCODE (with
 // its key) or SOLVE (a cryptogram) would.
 Next StartSharedPuzzle(Game& g, const SharedPuzzle& p);
+// After the title: the puzzle typed, ENCODEd or opened from a link that the
+// player was solving when the last game ended without their choice, back in
+// solve mode as it was; otherwise compose mode.
+Next ResumeKeptPuzzle(Game& g);
 
 }  // namespace game

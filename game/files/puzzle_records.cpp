@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/cipher_key.h"
 #include "game/files/file_access.h"
+#include "game/files/keep_progress.h"
 #include "game/files/prompt.h"
 #include "game/files/puzzle_file.h"
 #include "game/format_time.h"
@@ -114,24 +116,52 @@ int CountOnDisk(Game& g, int& count) {
     return 0;
 }
 
+// The puzzle this player left in progress in this file, when the file still
+// keeps the player's place at it: a place moved on since (by another game, or
+// by the puzzle tool) wins, and the kept puzzle goes.
+std::optional<KeptPuzzle> KeptForPlayer(Game& g, const Record& header) {
+    const auto& f = g.file;
+    const std::string identity = RecordFileIdentity(g.con);
+    const std::string name = FileKeptName(g.ed, identity, f.PlayerInitials);
+    std::string_view told;
+    auto kept = LookForKeptPuzzle(g, name, told);
+    if (!told.empty()) g.solve.BottomLineMessage = true;
+    if (!kept) return std::nullopt;
+    const bool placeHere = GetText(header, PlayerInitialsField(f.PlayerSlot)) == f.PlayerInitials &&
+                           GetInt(header, PlayerLastRecord(f.PlayerSlot)) == kept->record;
+    if (kept->fromFile && kept->fileIdentity == identity && kept->initials == f.PlayerInitials && placeHere &&
+        kept->record <= f.RecordCount)
+        return kept;
+    KeepProgress(g.con, name, {});
+    return std::nullopt;
+}
+
 // READ's part under the lock: the count on disk (another program may have added
-// puzzles), the next puzzle for this player, and the player's place moved on to
-// it as closing the file would store it, so that a game that ends any other way
-// leaves the file as EXIT does. 0 or an error code; after a failed transfer
-// `CurrentRecord` keeps its new value.
-int TakeNextPuzzle(Game& g, Record& r) {
+// puzzles), the next puzzle for this player (or the one kept in progress), and
+// the player's place moved on to it as closing the file would store it, so that
+// a game that ends any other way leaves the file as EXIT does. 0 or an error
+// code; after a failed transfer `CurrentRecord` keeps its new value.
+int TakeNextPuzzle(Game& g, Record& r, std::optional<KeptPuzzle>& kept) {
     auto& f = g.file;
     Record header{};
     const int headerCode = ReadPuzzleHeader(g, header);
     if (headerCode == 0) {
         f.RecordCount = GetInt(header, kRecordCountField);
         if (f.RecordCount <= 1) return 0;
+        kept = KeptForPlayer(g, header);
     }
-    if (++f.CurrentRecord > f.RecordCount) f.CurrentRecord = 2;
+    if (kept) f.CurrentRecord = kept->record;
+    else if (++f.CurrentRecord > f.RecordCount) f.CurrentRecord = 2;
     if (headerCode) return headerCode;
     if (int e = ReadRecordInto(g, f.CurrentRecord, r)) return e;
     std::string_view failed;
     return StorePlayerPlace(g, header, failed);
+}
+
+// The kept puzzle goes back on the board only over the puzzle it was made from:
+// a record changed since is given afresh.
+bool SamePuzzle(const Puzzle& p, const KeptPuzzle& k) {
+    return k.board.message == p.board.message && k.keyKnown == p.KeyKnown && (!p.KeyKnown || k.cipherKey == p.CipherKey);
 }
 
 }  // namespace
@@ -167,9 +197,10 @@ Next ReadNextPuzzle(Game& g) {
     ClearLines(p.board);
     Record r{};
     int code = 0;
+    std::optional<KeptPuzzle> kept;
     {
         RecordLock lock(g);
-        code = lock.code ? lock.code : TakeNextPuzzle(g, r);
+        code = lock.code ? lock.code : TakeNextPuzzle(g, r, kept);
     }
     if (code) {
         if (code != kLockGivenUp) ShowFileError(g, code);
@@ -180,6 +211,7 @@ Next ReadNextPuzzle(Game& g) {
     LoadPuzzle(g, r);
     ShowPuzzleLines(g);
     if (p.KeyKnown) EncodeLines(p.board, p.CipherKey);
+    if (kept && SamePuzzle(p, *kept)) TakeKeptPuzzle(g, *kept);
     return Next::SolveBegin;
 }
 

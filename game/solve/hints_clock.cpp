@@ -1,4 +1,5 @@
 // Hints, ANSWER, the clock and the completion of a puzzle.
+#include "game/files/keep_progress.h"
 #include "game/files/puzzle_file.h"
 #include "game/format_time.h"
 #include "game/legend.h"
@@ -82,6 +83,7 @@ void WatchClock(Game& g) {
     if (now == g.solve.ClockReference) return;
     ClockTick(g);
     g.solve.ClockReference = std::move(now);
+    KeepPuzzle(g);
 }
 
 bool IsComplete(const Game& g) {

@@ -1,5 +1,7 @@
 // The solving board: solution rows over the cryptogram, the unused letters,
 // the solve-mode legend and the clock label, drawn over the compose frame.
+#include "game/files/keep_progress.h"
+#include "game/format_time.h"
 #include "game/legend.h"
 #include "game/solve/solve.h"
 #include "game/solve_layout.h"
@@ -71,6 +73,26 @@ void DrawSolveLegend(Game& g) {
     }
 }
 
+// A kept puzzle back as it was left: every line of the board, the cursor, the
+// clock; the letters drawn as placed, those that hints fixed in their colour.
+void PutKeptBoard(Game& g, const KeptPuzzle& k) {
+    Board& b = g.puzzle.board;
+    b = k.board;
+    g.puzzle.cursor = k.cursor;
+    g.solve.ElapsedSeconds = k.elapsedSeconds;
+    for (int n = 0; n < kBoardLines; ++n) {
+        const auto line = static_cast<std::size_t>(n);
+        for (std::size_t i = 0; i < b.solution[line].size(); ++i) {
+            SetColors(g.con, b.fixed[line][i] != kNotFixed ? kFixedColor : kSolutionColor, 0);
+            PutTextAt(g.con, SolutionRow(n), static_cast<int>(i) + 1, std::string_view(&b.solution[line][i], 1));
+        }
+    }
+    SetColors(g.con, kSolutionColor, 0);
+    if (g.solve.ElapsedSeconds >= 0) PutTextAt(g.con, 23, g.ed.solve.clockColumn, FormatTime(g.solve.ElapsedSeconds));
+    PutTextAt(g.con, kBottomRow, 1, kKeptNotice);
+    g.solve.BottomLineMessage = true;
+}
+
 }  // namespace
 
 Next BeginSolve(Game& g) {
@@ -95,6 +117,10 @@ Next ResetBoard(Game& g) {
     DrawSolveLegend(g);
     DrawLegendText(g, 23, layout.clockLabelColumn, layout.clockLabel);
     g.puzzle.cursor = BoardPlace{};
+    if (g.keep.returning) {
+        PutKeptBoard(g, *g.keep.returning);
+        g.keep.returning.reset();
+    }
     g.solve.ClockReference = TimeOfDay(g.con);
     return Next::SolveTop;
 }

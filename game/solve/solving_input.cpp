@@ -4,7 +4,9 @@
 #include <array>
 #include <iterator>
 
+#include "game/files/keep_progress.h"
 #include "game/files/puzzle_file.h"
+#include "game/legend.h"
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
 #include "console/console.h"
@@ -173,11 +175,19 @@ Next SolveCheck(Game& g) {
 }
 
 Next SolveWait(Game& g) {
+    // Every change of the board comes back here before the next key.
+    KeepPuzzle(g);
     const BoardPlace& cursor = g.puzzle.cursor;
     MoveCursor(g.con, SolutionRow(cursor.line), cursor.column);
     ShowCursor(g.con, true);
     const auto key = WaitForKey(g, WatchClock);
     ShowCursor(g.con, false);
+    if (g.solve.BottomLineMessage) {
+        const int colour = g.con.foreground;
+        ClearBottomLine(g);
+        SetColors(g.con, colour);
+        g.solve.BottomLineMessage = false;
+    }
     if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
     int k = console::KeyCode(key);
     if (k >= 'a' && k <= 'z') k -= 32;

@@ -4,7 +4,8 @@
 
 namespace game {
 
-// Draws the title screen and waits for a key; F1 starts demo playback.
+// Draws the title screen and waits for a key; F1 starts demo playback, any
+// other key goes on to the kept puzzle or compose mode (Next::Resume).
 Next ShowTitle(Game& g);
 
 // How long one pass of the demo's pause lasts. A key is followed by 66 passes,

@@ -91,8 +91,11 @@ Next ShowTitle(Game& g) {
     PutTextLine(g.con, kTitlePrompt);
     // Read here, never from a demo: the first key typed since the title began.
     const console::KeyText key = ReadRealKey(g.con);
-    if (key == console::ExtendedKey(console::kScanF1)) PlayDemo(g, g.ed.frame.demoScriptName);
-    return Next::Compose;
+    if (key == console::ExtendedKey(console::kScanF1)) {
+        PlayDemo(g, g.ed.frame.demoScriptName);
+        return Next::Compose;
+    }
+    return Next::Resume;
 }
 
 }  // namespace game

@@ -31,9 +31,9 @@ inline bool WaitsForCommandKey(game::Next step) {
 }
 
 inline const char* StepName(game::Next step) {
-    static constexpr std::array<const char*, 10> kNames = {
+    static constexpr std::array<const char*, 11> kNames = {
         "Title", "Compose", "ComposeKey", "SolveBegin", "SolveReset",
-        "SolveTop", "SolveCheck", "SolveWait", "Finished", "Exit"};
+        "SolveTop", "SolveCheck", "SolveWait", "Finished", "Resume", "Exit"};
     static_assert(kNames.size() == static_cast<std::size_t>(game::Next::Exit) + 1);
     return kNames.at(static_cast<std::size_t>(step));
 }
@@ -65,7 +65,7 @@ inline const std::string kPastTitle = "key Enter\nclock 12:00:00\n";
 // Runs the whole game from start-up, title screen included, until EXIT or the end
 // of the script; returns the host. The script's first key meets the title.
 inline std::unique_ptr<platform::HeadlessHost> PlayFromTitle(const std::string& script,
-                                                            platform::HeadlessOptions options = {},
+                                                            const platform::HeadlessOptions& options = {},
                                                             Ending ending = Ending::AtCommandKey) {
     auto host = std::make_unique<platform::HeadlessHost>(script, options);
     game::Game g(*host, Ed());
@@ -75,7 +75,7 @@ inline std::unique_ptr<platform::HeadlessHost> PlayFromTitle(const std::string& 
 }
 
 // The same, past the title: the script starts in compose mode.
-inline std::unique_ptr<platform::HeadlessHost> Play(const std::string& script, platform::HeadlessOptions options = {},
+inline std::unique_ptr<platform::HeadlessHost> Play(const std::string& script, const platform::HeadlessOptions& options = {},
                                                    Ending ending = Ending::AtCommandKey) {
     return PlayFromTitle(kPastTitle + script, options, ending);
 }

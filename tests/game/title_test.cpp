@@ -110,7 +110,7 @@ TEST(TitleData, SamplePairsSolveTheSample) {
 TEST(TitleScreen, AnimationTakesAboutEightSeconds) {
     gametest::Bench b("key Enter\n");
     const auto start = b.host.NowMs();
-    EXPECT_EQ(game::RunStep(b.g, game::Next::Title), game::Next::Compose);
+    EXPECT_EQ(game::RunStep(b.g, game::Next::Title), game::Next::Resume);
     const auto took = b.host.NowMs() - start;
     EXPECT_GE(took, 7500);
     EXPECT_LE(took, 8500);
@@ -132,7 +132,8 @@ TEST(TitleScreen, TakesTheFirstKeyAndOnlyF1StartsTheDemo) {
     for (const auto& c : cases) {
         const std::string keys = c.keys;
         gametest::Bench b(keys.starts_with("scan") ? "key " + keys + "\n" : keys + "\n");
-        EXPECT_EQ(game::RunStep(b.g, game::Next::Title), game::Next::Compose) << c.keys;
+        // The demo plays its own puzzle; any other key goes on to a kept puzzle, if any.
+        EXPECT_EQ(game::RunStep(b.g, game::Next::Title), c.demo ? game::Next::Compose : game::Next::Resume) << c.keys;
         EXPECT_EQ(b.host.KeysRead(), 1) << c.keys;
         EXPECT_EQ(gametest::DemoPlaying(b.g), c.demo) << c.keys;
         // The demo script is open and unread, or not open at all.

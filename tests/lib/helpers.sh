@@ -14,6 +14,12 @@ _run_at_exit() {
 }
 trap _run_at_exit EXIT
 
+# The games keep the puzzle in progress below XDG_STATE_HOME: each test script has
+# a state directory of its own, so that no game finds a puzzle another test left.
+XDG_STATE_HOME=$(mktemp -d "${TMPDIR:-/tmp}/qr-state-XXXXXX")
+export XDG_STATE_HOME
+at_exit 'rm -rf "$XDG_STATE_HOME"'
+
 # Extra words a failing test prints after its message (e.g. a server's log).
 fail_details() { :; }
 fail() {
