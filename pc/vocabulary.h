@@ -52,8 +52,11 @@ enum DosError : int {
 };
 
 // A wait for another program's lock shorter than this goes unmentioned; a longer
-// one is told (the game on row 25, the puzzle tool on standard error).
+// one is told (the game and the viewer on row 25, the puzzle tool and the document
+// builder on standard error).
 inline constexpr int kLockQuietMs = 500;
+// How often a program that waits for keys meanwhile tries the lock again.
+inline constexpr int kLockRetryMs = 100;
 
 // Thrown anywhere to end the program with a message on standard error and status 1,
 // after the terminal has been restored.
