@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -43,6 +44,8 @@ public:
     // Every job handed over, one after another, and how many there were.
     const std::string& Printed() const { return printed_; }
     int PrintJobs() const { return printJobs_; }
+    // Which printouts never printed: refused, then given up.
+    PrintoutLedger& Printouts() { return ledger_; }
     std::int64_t NowMs() const { return now_; }
     // Keys handed to the program so far.
     std::int64_t KeysRead() const { return keysRead_; }
@@ -74,6 +77,7 @@ private:
     std::string printJob_;
     bool printJobOpen_ = false;
     int printJobs_ = 0;
+    PrintoutLedger ledger_;
 };
 
 // The dump of a screen: a header line, the glyph rows, the attribute rows.

@@ -190,7 +190,14 @@ void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
         throw FatalError{error};
 }
 
-int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramArgs&)>& body) {
+// The printouts that never printed, one line each on standard error, and the
+// status they make: the rule every host keeps.
+int TellNeverPrinted(const PrintoutLedger& ledger, std::string_view name, int status) {
+    for (const std::string& line : ledger.neverPrinted) WriteStandardError(std::string(name) + ": " + line + "\n");
+    return StatusAfterPrintouts(ledger, status);
+}
+
+int RunHeadless(const Options& o, std::string_view name, const std::function<int(Host&, const ProgramArgs&)>& body) {
     HeadlessOptions ho;
     ho.monochrome = o.mono;
     if (o.args.columns) ho.nativeColumns = o.args.columns;
@@ -204,11 +211,17 @@ int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramAr
     host.Dump();
     WriteOutput(o.dump, host.Dumps(), true);
     WriteOutput(o.tones, host.Tones(), false);
+    // A script that ran out at "Check Printer" stopped the run there: it gave nothing up.
+    PrintoutLedger& ledger = host.Printouts();
     if (o.printer) {
         std::string why;
-        if (AppendToPrintFile(o.printer->file, host.Printed(), why) != 0) throw FatalError{why};
+        if (AppendToPrintFile(o.printer->file, host.Printed(), why) != 0)
+            ledger.neverPrinted.push_back(
+                (host.PrintJobs() == 1 ? std::string("the printout")
+                                       : "the " + std::to_string(host.PrintJobs()) + " printouts") +
+                " of this run never printed: " + why);
     }
-    return status;
+    return TellNeverPrinted(ledger, name, status);
 }
 
 // What became of the printouts that the screen could not tell: the troubles met,
@@ -227,7 +240,7 @@ int RunHeadless(const Options& o, const std::function<int(Host&, const ProgramAr
         told += '\n';
         WriteStandardError(told);
     }
-    return printer.lostJob && status == 0 ? 1 : status;
+    return StatusAfterPrintouts(printer.ledger, status);
 }
 
 int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, const ProgramArgs&)>& body) {
@@ -238,7 +251,7 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         ::umask(022);
 #endif
         if (o.playDir) MoveToPlayDirectory(info, o);
-        if (o.headless) return RunHeadless(o, body);
+        if (o.headless) return RunHeadless(o, info.name, body);
 #ifdef __EMSCRIPTEN__
         // The page's own switch says monochrome, while the program runs too.
         WebOptions wo;
