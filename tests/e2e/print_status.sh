@@ -22,6 +22,7 @@ cases=(
   "headless;out.prn;no;0;"
 )
 said() { [[ $(tm capture-pane -p -J -t qr:0) == *"$1"* ]]; }
+row25_blank() { [ -z "$(row 25 | tr -d ' ')" ]; }
 
 for c in "${cases[@]}"; do
   IFS=';' read -r host printer refused want text <<<"$c"
@@ -37,7 +38,7 @@ for c in "${cases[@]}"; do
     if [ "$refused" = yes ]; then
       wait_for "Check Printer, Press a key. ESC=Cancel"
       keys Escape
-      wait_until "$what: the prompt gone" test "$(row 25 | tr -d ' ')" = ""
+      wait_until "$what: the prompt gone" row25_blank
     fi
     keys F2
     wait_for "ENTER MESSAGE OR CRYPTOGRAM"
