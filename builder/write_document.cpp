@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/wait_notice.h"
 #include "viewer/document_commit.h"
 
 namespace builder {
@@ -68,7 +69,11 @@ std::string WriteDocument(const std::string& name, const DocumentFiles& files) {
     const std::string doc = name.substr(slash + 1);
 
     viewer::DirectoryLock lock;
-    if (int e = lock.Take(dir, viewer::DirectoryLock::Mode::Exclusive)) return Problem(name, e);
+    {
+        // Another build, or a reader finishing a committed build, holds the directory.
+        const platform::WaitNotice notice("pagelamp-build: " + dir + ": another build is writing there; waiting for it\n");
+        if (int e = lock.Take(dir, viewer::DirectoryLock::Mode::Exclusive)) return Problem(name, e);
+    }
     if (std::string err = FinishEarlierBuild(dir, doc, name); !err.empty()) return err;
 
     std::vector<std::pair<std::string, const std::string*>> outputs;

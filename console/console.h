@@ -33,6 +33,7 @@ using pc::KeyCode;
 using pc::KeyText;
 using pc::kLetterScanCodes;
 using pc::kLockQuietMs;
+using pc::kLockRetryMs;
 using pc::Scan;
 using enum pc::DosError;
 using enum pc::Scan;

@@ -2,7 +2,8 @@
 // takes: a hint, ANSWER, back to compose mode, EXIT, on the headless host. Besides
 // crashes and sanitizer reports it checks what a taken puzzle may be: at most four
 // lines of the Edition's width, of characters the screen shows, with a capital
-// letter somewhere, and a key that is the alphabet or none; and on the board the
+// letter somewhere, and a key that is the alphabet with no letter standing for
+// itself, or none; and on the board the
 // cryptogram is those lines (encoded by the key when there is one).
 #include <algorithm>
 #include <cstddef>
@@ -25,8 +26,9 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-// The first byte chooses: the bytes as the link itself, or as the code's text in
-// base64url, so that most inputs reach what lies past the base64.
+// The first byte chooses: the bytes as the link itself, or as the text the encoder
+// makes a code of (its check included), so that most inputs reach what lies past
+// the base64 and the check.
 std::string LinkOf(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return {};
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -43,7 +45,7 @@ char Encoded(const game::SharedPuzzle& p, char c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     game::SharedPuzzle p;
     if (!game::DecodeSharedPuzzle(LinkOf(data, size), kEdition.Width(), p).empty()) return 0;
-    Check(p.key.empty() || game::IsPermutationOfAlphabet(p.key));
+    Check(p.key.empty() || (game::IsPermutationOfAlphabet(p.key) && game::FixedLetter(p.key) == 0));
     bool letter = false;
     for (const std::string& line : p.lines) {
         Check(line.size() <= static_cast<std::size_t>(kEdition.Width()));

@@ -10,4 +10,10 @@ bool IsPermutationOfAlphabet(std::string_view key) {
     return sorted == kAlphabet;
 }
 
+char FixedLetter(std::string_view key) {
+    for (std::size_t i = 0; i < key.size() && i < kAlphabet.size(); ++i)
+        if (key[i] == kAlphabet[i]) return key[i];
+    return 0;
+}
+
 }  // namespace game

@@ -26,4 +26,8 @@ std::string SingleCycleKey(Draw&& draw) {
 // Whether a key holds each of the 26 capital letters exactly once.
 bool IsPermutationOfAlphabet(std::string_view key);
 
+// The first letter a key leaves standing for itself, or 0. Such a letter can
+// never be placed on the board (a guess may not be its own cipher letter).
+char FixedLetter(std::string_view key);
+
 }  // namespace game

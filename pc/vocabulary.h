@@ -52,8 +52,11 @@ enum DosError : int {
 };
 
 // A wait for another program's lock shorter than this goes unmentioned; a longer
-// one is told (the game on row 25, the puzzle tool on standard error).
+// one is told (the game and the viewer on row 25, the puzzle tool and the document
+// builder on standard error).
 inline constexpr int kLockQuietMs = 500;
+// How often a program that waits for keys meanwhile tries the lock again.
+inline constexpr int kLockRetryMs = 100;
 
 // What a look for the kept puzzle in progress found: nothing, the bytes, a file
 // that is not the player's own (anyone else could have written it), or a file

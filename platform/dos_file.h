@@ -47,6 +47,7 @@ int DosReadSome(const DosFile& f, std::int64_t offset, std::span<std::uint8_t> o
 int DosWriteAt(const DosFile& f, std::int64_t offset, std::span<const std::uint8_t> in);
 int DosSync(const DosFile& f);
 using pc::kLockQuietMs;
+using pc::kLockRetryMs;
 // Whole-file exclusive lock (waits for other holders), and its release.
 int DosLock(const DosFile& f);
 // The exclusive lock if nobody else holds it; `busy` tells that somebody does.

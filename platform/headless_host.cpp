@@ -216,7 +216,9 @@ void HeadlessHost::Tone(int freq, int ticks, bool) {
 }
 
 int HeadlessHost::PrintWrite(std::string_view bytes) {
-    if (!printerOnline_) return kPrinterOfflineError;
+    const int e = printerOnline_ ? 0 : kPrinterOfflineError;
+    LedgerWrite(ledger_, e);
+    if (e) return e;
     printJob_ += bytes;
     printJobOpen_ = true;
     return 0;
@@ -224,16 +226,20 @@ int HeadlessHost::PrintWrite(std::string_view bytes) {
 
 int HeadlessHost::PrintEnd() {
     if (!printJobOpen_) return 0;
-    if (!printerOnline_) return kPrinterOfflineError;
+    const int e = printerOnline_ ? 0 : kPrinterOfflineError;
+    LedgerEnd(ledger_, e);
+    if (e) return e;
     printed_ += printJob_;
     ++printJobs_;
-    PrintCancel();
+    printJob_.clear();
+    printJobOpen_ = false;
     return 0;
 }
 
 void HeadlessHost::PrintCancel() {
     printJob_.clear();
     printJobOpen_ = false;
+    LedgerCancel(ledger_);
 }
 
 int HeadlessHost::PrinterReady() { return printerOnline_ ? 0 : kPrinterOfflineError; }

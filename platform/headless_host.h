@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -53,6 +54,8 @@ public:
     // Every job handed over, one after another, and how many there were.
     const std::string& Printed() const { return printed_; }
     int PrintJobs() const { return printJobs_; }
+    // Which printouts never printed: refused, then given up.
+    PrintoutLedger& Printouts() { return ledger_; }
     std::int64_t NowMs() const { return now_; }
     // Keys handed to the program so far.
     std::int64_t KeysRead() const { return keysRead_; }
@@ -92,6 +95,7 @@ private:
     bool printJobOpen_ = false;
     int printJobs_ = 0;
     int keptWrites_ = 0;
+    PrintoutLedger ledger_;
 };
 
 // The dump of a screen: a header line, the glyph rows, the attribute rows.

@@ -4,10 +4,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +172,25 @@ int OpenPrintFile(const std::string& path, int& fd, std::string& why) {
     return kDosDeviceUnavailable;
 }
 
+// Programs printing into one file take turns, one job each: a job taken back after
+// a failed write is cut off at the length the file had when its turn began, which
+// no other job can have passed. A turn lasts one append; a holder that keeps it
+// longer (stopped, or on a hung disk) is waited for this long, then the job is
+// refused, whole, to be tried again.
+constexpr int kPrintTurnWaitMs = 1000, kPrintTurnNapMs = 10;
+
+// 0 with the lock taken, or with none to take (a file system without flock); else
+// EWOULDBLOCK when another program kept it all the wait.
+int TakePrintTurn(int fd) {
+    for (int waited = 0;; waited += kPrintTurnNapMs) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno != EWOULDBLOCK && errno != EINTR) return 0;
+        if (waited >= kPrintTurnWaitMs) return EWOULDBLOCK;
+        const timespec nap{0, kPrintTurnNapMs * 1000000L};
+        ::nanosleep(&nap, nullptr);
+    }
+}
+
 int AppendJobToFile(const std::string& path, const PrintJob& job, std::string& why) {
     if (job.size == 0) return AppendToPrintFile(path, {}, why);
     void* bytes = ::mmap(nullptr, static_cast<std::size_t>(job.size), PROT_READ, MAP_PRIVATE, job.fd, 0);
@@ -292,7 +313,14 @@ int AppendToPrintFile(const std::string& path, std::string_view bytes, std::stri
     int fd = -1;
     if (int e = OpenPrintFile(path, fd, why)) return e;
     struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && TakePrintTurn(fd) != 0) {
+        ::close(fd);
+        why = "cannot print into " + path + ": another program is printing into it";
+        return kDosDeviceUnavailable;
+    }
+    // The length to take a failed job back to, as it is now that the turn is ours.
+    regular = regular && ::fstat(fd, &st) == 0;
     int err = WriteFully(fd, bytes.data(), bytes.size());
     // A job is on paper whole or not at all: a part-written one is taken back.
     if (err != 0 && regular) [[maybe_unused]] int ignored = ::ftruncate(fd, st.st_size);
@@ -300,6 +328,36 @@ int AppendToPrintFile(const std::string& path, std::string_view bytes, std::stri
     if (err == 0) return kDosOk;
     why = "cannot print into " + path + ": " + std::strerror(err);
     return DosErrorFromErrno(err);
+}
+
+void LedgerWrite(PrintoutLedger& l, int result) {
+    if (!l.underWay) {
+        ++l.begun;
+        l.underWay = true;
+        l.refused = false;
+    }
+    l.refused = l.refused || result != 0;
+}
+
+void LedgerEnd(PrintoutLedger& l, int result) {
+    if (!l.underWay) return;
+    if (result != 0) l.refused = true;
+    else l.underWay = false;
+}
+
+void LedgerCancel(PrintoutLedger& l) {
+    if (l.underWay && l.refused)
+        l.neverPrinted.push_back("printout " + std::to_string(l.begun) +
+                                 " never printed: it was given up after the printer refused it");
+    l.underWay = false;
+}
+
+void LedgerLost(PrintoutLedger& l, int number, const std::string& why) {
+    l.neverPrinted.push_back("printout " + std::to_string(number) + " never printed: " + why);
+}
+
+int StatusAfterPrintouts(const PrintoutLedger& l, int status) {
+    return status == 0 && !l.neverPrinted.empty() ? 1 : status;
 }
 
 int PrinterReady(Printer& p) {
@@ -319,15 +377,22 @@ int PrinterWrite(Printer& p, std::string_view bytes) {
     if (p.job.fd < 0 || p.refused) {
         const int e = PrinterReady(p);
         p.refused = e != 0;
-        if (e) return e;
+        if (e) {
+            LedgerWrite(p.ledger, e);
+            return e;
+        }
     }
     const int e = PrintJobAppend(p.job, bytes);
     p.refused = e != 0;
     if (e) NoteTrouble(p, "cannot keep the printout: DOS error " + std::to_string(e));
+    LedgerWrite(p.ledger, e);
     return e;
 }
 
-void PrinterCancel(Printer& p) { PrintJobDrop(p.job); }
+void PrinterCancel(Printer& p) {
+    PrintJobDrop(p.job);
+    LedgerCancel(p.ledger);
+}
 
 int PrinterHandOver(Printer& p, pid_t& started) {
     started = -1;
@@ -338,13 +403,15 @@ int PrinterHandOver(Printer& p, pid_t& started) {
         const int e = AppendJobToFile(p.dest.file, p.job, why);
         if (e) NoteTrouble(p, why);
         else PrintJobDrop(p.job);
+        LedgerEnd(p.ledger, e);
         return e;
     }
     if (StartCommand(p.dest.command, p.job, started) != kDosOk) {
         NoteTrouble(p, CommandTrouble(CommandText(p.dest.command), "could not be started"));
+        LedgerEnd(p.ledger, kDosDeviceUnavailable);
         return kDosDeviceUnavailable;
     }
-    p.running.push_back({started, CommandText(p.dest.command)});
+    p.running.push_back({started, CommandText(p.dest.command), false, p.ledger.begun});
     return kDosOk;
 }
 
@@ -356,6 +423,7 @@ std::optional<int> PrinterVerdict(Printer& p, pid_t pid) {
     const int e = VerdictOfStatus(*status, why);
     if (e) NoteTrouble(p, CommandTrouble(CommandText(p.dest.command), why));
     else PrintJobDrop(p.job);
+    LedgerEnd(p.ledger, e);
     return e;
 }
 
@@ -363,6 +431,7 @@ void PrinterLetRun(Printer& p, pid_t pid) {
     for (auto& r : p.running)
         if (r.pid == pid) r.letRun = true;
     PrintJobDrop(p.job);
+    LedgerEnd(p.ledger, kDosOk);
 }
 
 namespace {
@@ -376,7 +445,7 @@ void CollectRunning(Printer& p, bool block) {
         std::string why;
         if (VerdictOfStatus(*status, why) != kDosOk) {
             NoteTrouble(p, CommandTrouble(r.command, why) + " after the program went on; that printout is lost");
-            p.lostJob = true;
+            LedgerLost(p.ledger, r.printout, "the print command " + why + " after the program went on");
         }
         return true;
     });
@@ -386,9 +455,10 @@ void CollectRunning(Printer& p, bool block) {
 void PrinterCollect(Printer& p) { CollectRunning(p, false); }
 
 std::vector<std::string> PrinterFinish(Printer& p, bool wait) {
-    PrintJobDrop(p.job);
+    PrinterCancel(p);
     CollectRunning(p, wait);
     std::vector<std::string> lines = p.troubles;
+    lines.insert(lines.end(), p.ledger.neverPrinted.begin(), p.ledger.neverPrinted.end());
     for (const auto& r : p.running)
         lines.push_back("the print command '" + r.command + "' (process " + std::to_string(r.pid) +
                         ") is still running; it is left to finish");

@@ -51,11 +51,34 @@ void PrintJobDrop(PrintJob& job);
 // retry prints the job once. 0, or a DOS error code with the reason in `why`.
 int AppendToPrintFile(const std::string& path, std::string_view bytes, std::string& why);
 
+// Which printouts never printed, kept alike by every host. A printout begins with
+// its first write and is printed when it is handed over; one the printer refused
+// (a write or the hand-over) and that was then given up never printed. So is one
+// a print command failed after the program had gone on. Any of them makes the
+// run's status 1; a printout given up before any refusal (Esc) was the user's wish.
+struct PrintoutLedger {
+    int begun = 0;          // printouts begun; the one under way is number `begun`
+    bool underWay = false;
+    bool refused = false;   // the one under way was refused at least once
+    std::vector<std::string> neverPrinted;  // one line each, naming the printout
+};
+// After a write to the job (0 or the refusal's code) and after a hand-over.
+void LedgerWrite(PrintoutLedger& l, int result);
+void LedgerEnd(PrintoutLedger& l, int result);
+// The job under way is dropped.
+void LedgerCancel(PrintoutLedger& l);
+// A printout the program had gone on from turned out lost: `number` as begun.
+void LedgerLost(PrintoutLedger& l, int number, const std::string& why);
+// The run's status once its printouts are counted: 1 for a run that would end
+// with 0 while a printout never printed.
+int StatusAfterPrintouts(const PrintoutLedger& l, int status);
+
 // A command started with a job that has not been seen to end.
 struct RunningPrint {
     pid_t pid = -1;
     std::string command;  // its words, for messages
     bool letRun = false;  // the program went on: it has taken the job
+    int printout = 0;     // its number in the ledger
 };
 
 // The printer of a program on a real machine: where jobs go, the job being
@@ -67,7 +90,7 @@ struct Printer {
     bool refused = false;  // the last write was refused: ask again before the next
     std::vector<RunningPrint> running;
     std::vector<std::string> troubles;  // one line each, oldest first, no repeats in a row
-    bool lostJob = false;  // a command failed after the program had gone on
+    PrintoutLedger ledger;
 };
 
 // 0 when a job could be handed over now, else a DOS error code: the file cannot
@@ -97,7 +120,8 @@ void PrinterLetRun(Printer& p, pid_t pid);
 void PrinterCollect(Printer& p);
 // The program ends: collects what has ended (with `wait`, waits for every
 // command still running first), and returns the lines for standard error: the
-// troubles, then each command left running to finish on its own.
+// troubles, each printout that never printed, then each command left running to
+// finish on its own.
 std::vector<std::string> PrinterFinish(Printer& p, bool wait);
 
 // Error code for a printer command that ran and refused the job.

@@ -212,6 +212,13 @@ void MoveToPlayDirectory(const ProgramInfo& info, Options& o) {
 }
 
 #ifndef __EMSCRIPTEN__
+// The printouts that never printed, one line each on standard error, and the
+// status they make: the rule every host keeps.
+int TellNeverPrinted(const PrintoutLedger& ledger, std::string_view name, int status) {
+    for (const std::string& line : ledger.neverPrinted) WriteStandardError(std::string(name) + ": " + line + "\n");
+    return StatusAfterPrintouts(ledger, status);
+}
+
 // A run without a terminal, keys from a script (tests, --headless).
 int RunHeadless(const Options& o, const ProgramInfo& info,
                 const std::function<int(Host&, const ProgramArgs&)>& body) {
@@ -230,11 +237,17 @@ int RunHeadless(const Options& o, const ProgramInfo& info,
     host.Dump();
     WriteOutput(o.dump, host.Dumps(), true);
     WriteOutput(o.tones, host.Tones(), false);
+    // A script that ran out at "Check Printer" stopped the run there: it gave nothing up.
+    PrintoutLedger& ledger = host.Printouts();
     if (o.printer) {
         std::string why;
-        if (AppendToPrintFile(o.printer->file, host.Printed(), why) != 0) throw FatalError{why};
+        if (AppendToPrintFile(o.printer->file, host.Printed(), why) != 0)
+            ledger.neverPrinted.push_back(
+                (host.PrintJobs() == 1 ? std::string("the printout")
+                                       : "the " + std::to_string(host.PrintJobs()) + " printouts") +
+                " of this run never printed: " + why);
     }
-    return status;
+    return TellNeverPrinted(ledger, info.name, status);
 }
 #endif
 
@@ -254,7 +267,7 @@ int RunHeadless(const Options& o, const ProgramInfo& info,
         told += '\n';
         WriteStandardError(told);
     }
-    return printer.lostJob && status == 0 ? 1 : status;
+    return StatusAfterPrintouts(printer.ledger, status);
 }
 
 int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, const ProgramArgs&)>& body) {

@@ -52,12 +52,7 @@ std::vector<std::string> CheckProblems(const FileImage& image) {
         return {"no QUILL-RIDDLE signature: not a puzzle file"};
     const int count = game::GetInt(header, game::kRecordCountField);
     if (count < 1) return {"record count " + std::to_string(count) + ": it must count at least the header"};
-    const std::int64_t need = std::int64_t{count} * game::kRecordLength;
     if (auto missing = MissingRecords(image)) out.push_back(std::move(*missing));
-    else if (image.length - need >= game::kRecordLength)
-        out.push_back("the file holds " + std::to_string(image.length / game::kRecordLength) +
-                      " whole records but the header counts " + std::to_string(count) +
-                      ": the records after them are not puzzles of the file");
     // Records wholly past the end are all zero bytes: the line above names them once.
     const auto present = static_cast<int>((image.length + game::kRecordLength - 1) / game::kRecordLength);
     for (int n = 2; n <= std::min(count, present); ++n) CheckPuzzle(out, RecordOf(image, n), n - 1);
@@ -73,6 +68,21 @@ std::vector<std::string> CheckProblems(const FileImage& image) {
                           std::to_string(count) + " records of the file");
     }
     return out;
+}
+
+std::optional<std::string> UncountedTail(const FileImage& image) {
+    const Record header = RecordOf(image, 1);
+    if (image.length == 0 || game::GetText(header, game::kSignature) != game::kSignatureText) return std::nullopt;
+    const int count = game::GetInt(header, game::kRecordCountField);
+    if (count < 1) return std::nullopt;
+    const std::int64_t past = image.length - std::int64_t{count} * game::kRecordLength;
+    if (past <= 0) return std::nullopt;
+    const std::int64_t whole = past / game::kRecordLength;
+    std::string what = std::to_string(past) + " bytes";
+    if (whole > 0) what += " (" + std::to_string(whole) + " whole record" + (whole == 1 ? ")" : "s)");
+    return what + " past the " + std::to_string(count) +
+           " records the header counts, as a write that did not finish leaves them: every counted puzzle is "
+           "whole, and the next puzzle saved or added takes their place";
 }
 
 std::optional<std::string> MissingRecords(const FileImage& image) {

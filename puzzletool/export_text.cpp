@@ -376,6 +376,7 @@ std::vector<std::uint8_t> ImportText(std::string_view text, const std::string& n
     const FileImage image{bytes, static_cast<std::int64_t>(bytes.size())};
     for (const std::string& problem : CheckProblems(image))
         notes << kProgram << ": " << name << ": warning: " << problem << "\n";
+    if (const auto tail = UncountedTail(image)) notes << kProgram << ": " << name << ": note: " << *tail << "\n";
     return bytes;
 }
 

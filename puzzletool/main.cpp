@@ -71,8 +71,10 @@ int RunList(const CommandLine& line) {
 
 int RunCheck(const CommandLine& line) {
     const std::string& file = line.operands[0];
-    const auto problems = CheckProblems(ReadPuzzleFile(file));
+    const FileImage image = ReadPuzzleFile(file);
+    const auto problems = CheckProblems(image);
     for (const std::string& p : problems) std::cout << file << ": " << p << "\n";
+    if (const auto tail = UncountedTail(image)) std::cout << file << ": note: " << *tail << "\n";
     return problems.empty() ? 0 : kStatusProblem;
 }
 
@@ -223,7 +225,8 @@ constexpr Command kCommands[] = {
      "Checks FILE: its signature, its record count against its length, keys that\n"
      "are not permutations of A-Z, characters the game cannot show, player entries\n"
      "pointing past the puzzles. One line per problem; exit status 0 when the file\n"
-     "is sound, 1 otherwise.\n",
+     "is sound, 1 otherwise. Bytes past the counted records, as a write that did\n"
+     "not finish leaves them, lose no puzzle: a note, with status 0.\n",
      kHelpOnly, RunCheck},
 };
 

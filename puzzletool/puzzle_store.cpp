@@ -6,22 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <iostream>
-#include <mutex>
 #include <span>
-#include <thread>
 
 #include "platform/dos_file.h"
+#include "platform/wait_notice.h"
 #include "puzzletool/tool_error.h"
 
 namespace puzzles {
 namespace {
 
-// A lock held this long by another program is worth a word, as in the game.
-constexpr std::chrono::milliseconds kLockNoticeDelay{platform::kLockQuietMs};
 // Each new open of the name needs another program to have deleted the file again.
 constexpr int kMaxOpens = 4;
 
@@ -77,37 +71,6 @@ int WriteAt(const File& f, std::int64_t offset, std::span<const std::uint8_t> in
 
 std::int64_t RecordOffset(int n) { return std::int64_t{n - 1} * game::kRecordLength; }
 
-// Says once on standard error that the tool waits for a lock another program
-// holds, when the wait lasts long enough to be noticed. The waiting itself blocks
-// in fcntl: no polling.
-class WaitNotice {
-  public:
-    explicit WaitNotice(const std::string& path)
-        : text_(std::string(kProgram) + ": " + path + ": in use by another program; waiting for it\n"),
-          timer_([this] { Run(); }) {}
-    ~WaitNotice() {
-        {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            done_ = true;
-        }
-        wake_.notify_one();
-        timer_.join();
-    }
-    WaitNotice(const WaitNotice&) = delete;
-    WaitNotice& operator=(const WaitNotice&) = delete;
-
-  private:
-    void Run() {
-        std::unique_lock<std::mutex> hold(mutex_);
-        if (!wake_.wait_for(hold, kLockNoticeDelay, [this] { return done_; })) std::cerr << text_ << std::flush;
-    }
-    const std::string text_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::thread timer_;  // last: it starts once the rest is made
-};
-
 // Deletes a file this run made, when it holds nothing and its name still names it
 // (under the lock, so that nobody is filling it), as the game deletes the new
 // file it is told not to start. Tells what became of it, for the message.
@@ -126,7 +89,7 @@ std::string TakeBack(const File& f) {
 void Lock(const std::string& path, const File& f, bool shared) {
     int code = 0;
     {
-        const WaitNotice notice(path);
+        const platform::WaitNotice notice(std::string(kProgram) + ": " + path + ": in use by another program; waiting for it\n");
         code = shared ? platform::DosLockShared(f.dos) : platform::DosLock(f.dos);
     }
     if (code == 0) return;

@@ -69,12 +69,22 @@ std::string TempPath(std::string_view dir, std::string_view name, std::string_vi
 }
 
 int DirectoryLock::Take(std::string_view dir, Mode mode) {
+    return TakeAs(dir, mode == Mode::Exclusive ? LOCK_EX : LOCK_SH);
+}
+
+int DirectoryLock::TryTake(std::string_view dir, Mode mode, bool& busy) {
+    const int e = TakeAs(dir, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    busy = e == EWOULDBLOCK;
+    return busy ? 0 : e;
+}
+
+int DirectoryLock::TakeAs(std::string_view dir, int operation) {
     Release();
     const std::string path = dir.empty() ? "." : std::string(dir);
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     int r;
-    do r = ::flock(fd, mode == Mode::Exclusive ? LOCK_EX : LOCK_SH);
+    do r = ::flock(fd, operation);
     while (r != 0 && errno == EINTR);
     if (r != 0) {
         int err = errno;

@@ -36,9 +36,13 @@ public:
     ~DirectoryLock() { Release(); }
     // Waits for the lock; 0 or the errno of the failure.
     int Take(std::string_view dir, Mode mode);
+    // Takes the lock only if no one holds it against `mode`; `busy` says someone
+    // did. 0 or the errno of a failure.
+    int TryTake(std::string_view dir, Mode mode, bool& busy);
     void Release();
 
 private:
+    int TakeAs(std::string_view dir, int operation);
     int fd_ = -1;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "platform/data_dir.h"
 #include "viewer/document_commit.h"
@@ -61,19 +63,64 @@ int OpenPart(const Document& doc, const Journal* pending, std::string_view ext, 
     return e == platform::kDosFileNotFound ? platform::DosOpen(name, platform::OpenMode::ReadOnly, f, doc.dir) : e;
 }
 
+constexpr int kCtrlC = 3, kEsc = 27, kBottomRow = 25;
+// OpenLateVolume's answer when the reader gave up waiting for the lock.
+constexpr int kWaitAbandoned = -2;
+
+std::int64_t SinceMs(Viewer& v, std::int64_t startMs) {
+    constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+    return ((v.host->TimeOfDayMs() - startMs) % kDayMs + kDayMs) % kDayMs;
+}
+
+// Takes the directory's lock, trying again while the keys are watched: a build
+// holds it for as long as it writes (or forever, stopped). Once the wait is long
+// enough to notice, row 25 says so until it ends. False when the reader gives up
+// with Esc; Ctrl+C ends the viewer (BreakKey). Without the lock (a directory this
+// reader cannot open) the files open by name alone.
+bool WaitForDirectory(Viewer& v, DirectoryLock& lock, DirectoryLock::Mode mode) {
+    bool busy = false;
+    if (lock.TryTake(v.doc.dir, mode, busy) != 0 || !busy) return true;
+    const std::int64_t start = v.host->TimeOfDayMs();
+    const int width = v.host->screen.cols;
+    std::vector<platform::Cell> row;
+    const int cursorRow = v.host->screen.cursorRow, cursorCol = v.host->screen.cursorCol;
+    auto untell = [&] {
+        for (int c = 1; c <= int(row.size()); ++c)
+            PutCell(v, kBottomRow, c, row[std::size_t(c - 1)].ch, row[std::size_t(c - 1)].attr);
+        v.host->screen.cursorRow = cursorRow;
+        v.host->screen.cursorCol = cursorCol;
+    };
+    for (;;) {
+        const platform::KeyText key = v.host->WaitOutside(platform::kLockRetryMs);
+        if (key.size() == 1 && (platform::KeyCode(key) == kEsc || platform::KeyCode(key) == kCtrlC)) {
+            untell();
+            if (platform::KeyCode(key) == kCtrlC) throw BreakKey{};
+            return false;
+        }
+        if (lock.TryTake(v.doc.dir, mode, busy) != 0 || !busy) break;
+        if (row.empty() && SinceMs(v, start) >= platform::kLockQuietMs) {
+            for (int c = 1; c <= width; ++c) row.push_back(GetCell(v, kBottomRow, c));
+            WriteMessage(v, kBottomRow, 1, kBuildWait);
+        }
+    }
+    untell();
+    return true;
+}
+
 // Opens the contents, the lookup table and every volume there is, all of one build:
 // under the directory's shared lock, after a committed build was carried out. Returns
-// the extension of the first file that must be there and is not, or "".
-std::string OpenGeneration(const Document& doc, OpenedFiles& out) {
-    // Without the lock (a directory this reader cannot open) the files open by name alone.
+// the extension of the first file that must be there and is not, or "", or nothing
+// when the reader gave up waiting for the lock.
+std::optional<std::string> OpenGeneration(Viewer& v, OpenedFiles& out) {
+    const Document& doc = v.doc;
     DirectoryLock lock;
-    lock.Take(doc.dir, DirectoryLock::Mode::Shared);
+    if (!WaitForDirectory(v, lock, DirectoryLock::Mode::Shared)) return std::nullopt;
     Journal journal;
     JournalState state = FindJournal(doc.dir, doc.name, journal);
     if (state == JournalState::Found) {
         // Its build is gone, since builds hold the lock till done: finish it where this
         // reader may write, and read through it where not.
-        lock.Take(doc.dir, DirectoryLock::Mode::Exclusive);
+        if (!WaitForDirectory(v, lock, DirectoryLock::Mode::Exclusive)) return std::nullopt;
         state = FindJournal(doc.dir, doc.name, journal);
         if (state == JournalState::Found && RollForward(doc.dir, journal) == 0) state = JournalState::None;
     }
@@ -88,10 +135,11 @@ std::string OpenGeneration(const Document& doc, OpenedFiles& out) {
 }
 
 // A volume that was not there at the start opens only while the document on disk is
-// still the one loaded: no build has committed since.
-int OpenLateVolume(const Viewer& v, std::size_t index, platform::DosFile& f) {
+// still the one loaded: no build has committed since. kWaitAbandoned when Esc gave up
+// the wait for a build.
+int OpenLateVolume(Viewer& v, std::size_t index, platform::DosFile& f) {
     DirectoryLock lock;
-    lock.Take(v.doc.dir, DirectoryLock::Mode::Shared);
+    if (!WaitForDirectory(v, lock, DirectoryLock::Mode::Shared)) return kWaitAbandoned;
     Journal journal;
     if (FindJournal(v.doc.dir, v.doc.name, journal) == JournalState::Found ||
         !platform::DosStillNamed(v.volume.contents))
@@ -102,6 +150,12 @@ int OpenLateVolume(const Viewer& v, std::size_t index, platform::DosFile& f) {
 const platform::DosFile* OpenVolume(const Viewer& v) {
     const std::size_t index = VolumeIndex(v.volume.openLetter);
     return index < kMaxVolumes ? &v.volume.files[index] : nullptr;
+}
+
+// Every so many windows of a scan that looks at the keys: Esc stops it.
+void LookAtKeys(Viewer& v, ScanKeys keys, std::int64_t loads) {
+    if (keys == ScanKeys::EscStops && loads % kBlocksPerKeyLook == 0 && EscPressed(v, BreakCheck::On))
+        throw ScanStopped{};
 }
 
 std::vector<std::uint8_t> ReadUpTo(const platform::DosFile& f, std::size_t max) {
@@ -157,12 +211,16 @@ LoadResult LoadDocument(Viewer& v, const DocumentName& name) {
     if (name.name.empty()) return LoadResult::NoContents;
     OpenedFiles files;
     for (bool first = true;; first = false) {
-        const std::string missing = OpenGeneration(v.doc, files);
-        if (missing.empty()) break;
+        const std::optional<std::string> missing = OpenGeneration(v, files);
+        if (!missing) {
+            CloseAll(files);
+            return LoadResult::Abandoned;
+        }
+        if (missing->empty()) break;
         CloseAll(files);
-        if (missing == kContentsExt && first) return LoadResult::NoContents;
+        if (*missing == kContentsExt && first) return LoadResult::NoContents;
         // Asked for with no file held: the reader may put any of them right meanwhile.
-        Teletype(v, "\r\n" + NameField(v.doc, missing) + std::string(kNotFound) + "\r\n");
+        Teletype(v, "\r\n" + NameField(v.doc, *missing) + std::string(kNotFound) + "\r\n");
         ReadKey(v, BreakCheck::On);
     }
 
@@ -201,7 +259,11 @@ VolumeResult EnsureVolume(Viewer& v, std::uint8_t letter) {
         // A failed swap leaves the open volume open and named.
         const std::size_t index = VolumeIndex(letter);
         platform::DosFile& next = v.volume.files[index];
-        if (next.fd < 0 && OpenLateVolume(v, index, next) != platform::kDosOk) continue;
+        if (next.fd < 0) {
+            const int e = OpenLateVolume(v, index, next);
+            if (e == kWaitAbandoned) return VolumeResult::Abandoned;
+            if (e != platform::kDosOk) continue;
+        }
         v.volume.openLetter = letter;
         return VolumeResult::Done;
     }
@@ -226,27 +288,29 @@ void LoadWindow(Viewer& v, std::int64_t offset) {
     ColourPage(v, ScreenKind::Text);
 }
 
-std::int64_t ScanForward(Viewer& v, std::int64_t pos, std::uint8_t ch) {
+std::int64_t ScanForward(Viewer& v, std::int64_t pos, std::uint8_t ch, ScanKeys keys) {
     TextWindow& w = v.window;
     pos = std::max<std::int64_t>(pos, 0);
-    for (;;) {
+    for (std::int64_t loads = 1;; ++loads) {
         for (; pos < w.length; ++pos)
             if (w.bytes[std::size_t(pos)] == ch) return pos;
         if (w.holdsEnd) return w.length;
+        LookAtKeys(v, keys, loads);
         std::int64_t beyond = pos - w.length;
         LoadWindow(v, w.start + w.length);
         pos = beyond;
     }
 }
 
-BackwardHit ScanBackward(Viewer& v, std::int64_t pos, std::uint8_t ch) {
+BackwardHit ScanBackward(Viewer& v, std::int64_t pos, std::uint8_t ch, ScanKeys keys) {
     TextWindow& w = v.window;
-    for (;;) {
+    for (std::int64_t loads = 1;; ++loads) {
         // Nothing lies beyond the window's text (a window loaded past the volume end is empty).
         pos = std::min(pos, w.length - 1);
         for (; pos >= 0; --pos)
             if (w.bytes[std::size_t(pos)] == ch) return {pos, true};
         if (w.start == 0) return {0, false};
+        LookAtKeys(v, keys, loads);
         std::int64_t newStart = std::max<std::int64_t>(0, w.start - kBackStep);
         std::int64_t next = w.start - newStart + pos;
         LoadWindow(v, newStart);
@@ -254,8 +318,8 @@ BackwardHit ScanBackward(Viewer& v, std::int64_t pos, std::uint8_t ch) {
     }
 }
 
-std::int64_t LineStart(Viewer& v, std::int64_t pos) {
-    BackwardHit hit = ScanBackward(v, pos - 1, kLf);
+std::int64_t LineStart(Viewer& v, std::int64_t pos, ScanKeys keys) {
+    BackwardHit hit = ScanBackward(v, pos - 1, kLf, keys);
     return hit.found ? hit.pos + 1 : 0;
 }
 

@@ -1,5 +1,7 @@
 // The viewer's key reading: PC key texts with the cursor block mapped onto keypad digits.
 #pragma once
+#include <cstdint>
+
 #include "viewer/viewer_state.h"
 
 namespace viewer {
@@ -19,6 +21,11 @@ inline const platform::KeyText kNewLayout(3, '\0');
 platform::KeyText ReadKey(Viewer& v, BreakCheck check);
 
 void DiscardTypeAhead(Viewer& v);
+
+// Long work through a volume (a search, a move to a heading) looks at the keyboard
+// every so many blocks of it (a few hundred KB), so that Esc and the ending signals
+// are taken at once.
+inline constexpr std::int64_t kBlocksPerKeyLook = 16;
 
 // A look at the keyboard during long work (printing, a search), never waiting: true
 // when Esc was pressed; any other key pressed meanwhile is dropped, except Ctrl+C

@@ -16,9 +16,6 @@ namespace {
 constexpr std::uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
 // The field and the miss message cover exactly the legend.
 constexpr std::size_t kRowWidth = kLegendText.size();
-// A volume may be far larger than a page: the search looks at the keyboard every so
-// many blocks (a few hundred KB), so Esc and the ending signals are taken at once.
-constexpr std::int64_t kBlocksPerKeyLook = 16;
 
 constexpr std::array<std::uint8_t, 256> kFold = [] {
     std::array<std::uint8_t, 256> t{};

@@ -73,16 +73,17 @@ void PageUp(Viewer& v) {
 
 void PageDown(Viewer& v) { v.text.topLine = v.text.pageEnd; }
 
+// The heading moves may cross the whole volume: Esc stops them (ScanStopped).
 void PreviousHeading(Viewer& v) {
-    BackwardHit hit = ScanBackward(v, v.text.topLine, kHeadingMark);
-    v.text.topLine = hit.found ? LineStart(v, hit.pos) : 0;
+    BackwardHit hit = ScanBackward(v, v.text.topLine, kHeadingMark, ScanKeys::EscStops);
+    v.text.topLine = hit.found ? LineStart(v, hit.pos, ScanKeys::EscStops) : 0;
     v.endReached = EndState::Backing;
 }
 
 void NextHeading(Viewer& v) {
-    std::int64_t cr = ScanForward(v, v.text.topLine, kCr);
-    std::int64_t mark = ScanForward(v, cr, kHeadingMark);
-    v.text.topLine = LineStart(v, mark);
+    std::int64_t cr = ScanForward(v, v.text.topLine, kCr, ScanKeys::EscStops);
+    std::int64_t mark = ScanForward(v, cr, kHeadingMark, ScanKeys::EscStops);
+    v.text.topLine = LineStart(v, mark, ScanKeys::EscStops);
 }
 
 using Move = void (*)(Viewer&);
@@ -112,7 +113,18 @@ void MoveText(Viewer& v, char digit) {
     for (const MoveKey& k : kMoves) {
         if (k.digit != digit) continue;
         if (v.endReached == EndState::Yes && k.forward) return;
-        k.move(v);
+        const std::int64_t start = v.window.start, top = v.text.topLine;
+        const EndState end = v.endReached;
+        try {
+            k.move(v);
+        } catch (const ScanStopped&) {
+            // Stopped by Esc: the page it started from, as it was.
+            LoadWindow(v, start);
+            v.text.topLine = top;
+            v.endReached = end;
+            DrawText(v);
+            return;
+        }
         RefillForward(v);
         if (v.endReached == EndState::Yes) return;
         // Drawing turns "backing" into "yes": a page that still shows the end does not beep again.

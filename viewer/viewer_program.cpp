@@ -29,10 +29,16 @@ int RunViewer(platform::Host& host, const platform::ProgramArgs& args, std::stri
     HideCursor(v);
     DocumentName name = args.operands.empty() ? DocumentName{} : FindDocument(args.operands[0]);
     try {
-        if (LoadDocument(v, name) == LoadResult::NoContents) {
-            message += ContentsPath(name) + ": " + std::string(kNoContents);
-            RestoreCursor(v);
-            return 1;
+        switch (LoadDocument(v, name)) {
+            case LoadResult::NoContents:
+                message += ContentsPath(name) + ": " + std::string(kNoContents);
+                RestoreCursor(v);
+                return 1;
+            case LoadResult::Abandoned:
+                message += ContentsPath(name) + ": " + std::string(kBuildWaitLeft);
+                RestoreCursor(v);
+                return 1;
+            case LoadResult::Loaded: break;
         }
         StartTopicList(v);
         return ShowTopicList(v);

@@ -18,6 +18,10 @@ inline constexpr std::string_view kNoContents = ".CON file not found or not spec
 inline constexpr std::string_view kNotFound = " not found.  Press any key when corrected.";
 inline constexpr std::string_view kInsertDiskette = "Insert Diskette ";
 inline constexpr std::string_view kPressEnter = "Press Enter when ready.";
+// On row 25 while a build holds the document's directory (it fits 40 columns).
+inline constexpr std::string_view kBuildWait = "Waiting for pagelamp-build. ESC=Cancel";
+// On standard error when the reader left during that wait.
+inline constexpr std::string_view kBuildWaitLeft = "left while pagelamp-build held its directory";
 // Printing.
 inline constexpr std::string_view kAlignPaper = "Align paper in printer.";
 inline constexpr std::string_view kPressToPrint = "Press Enter to print or Esc to cancel.";

@@ -52,7 +52,18 @@
     }
     if (new Set(key.filter(Boolean)).size !== key.filter(Boolean).length) return null;
     const spare = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].filter((c) => !key.includes(c));
-    return key.map((c) => c || spare.shift()).join('');
+    const open = [];
+    key.forEach((c, slot) => { if (!c) open.push(slot); });
+    open.forEach((slot) => { key[slot] = spare.shift(); });
+    // A letter left standing for itself could never be placed, and its link is
+    // refused: it swaps with another letter the text lacks.
+    for (const slot of open) {
+      if (key[slot].charCodeAt(0) - 65 !== slot) continue;
+      const other = open.find((o) => o !== slot);
+      if (other === undefined) return null;
+      [key[slot], key[other]] = [key[other], key[slot]];
+    }
+    return key.join('');
   }
   const keyed = (key, plain) => codeOf('K' + key + '\n' + plain.join('\n'));
 
@@ -62,13 +73,13 @@
   (window.qrFrameWatchers = window.qrFrameWatchers || []).push((s) => {
     if (COMPOSE_TITLE.test(s.rows[2])) composed = MESSAGE_ROWS.map((r) => s.rows[r - 1].trimEnd());
   });
-  function linkedText() {
+  // The plain lines of the keyed puzzle of the link this page was opened on, read
+  // by the game's own decoder.
+  function linkedText(cols) {
     const code = window.qrSharedPuzzle;
     if (!code) return null;
-    try {
-      const text = atob(code.slice(MARK.length - 1).replace(/-/g, '+').replace(/_/g, '/'));
-      return text.startsWith('K') ? text.split('\n').slice(1) : null;
-    } catch { return null; }
+    const text = call('qr_share_link_text', code, cols);
+    return text ? text.split('\n') : null;
   }
 
   // The code of the puzzle on the screen. A typed cryptogram (the game knows no
@@ -90,7 +101,7 @@
     if (!finished && !/ANSWER/.test(row(ANSWER_ROW))) return { code: codeOf('C\n' + cipher.join('\n')), whole: false };
     const fromFiles = call('qr_share_code_from_files', cipher.join('\n'), s.cols);
     if (fromFiles) return { code: fromFiles, whole: true };
-    for (const text of [composed, linkedText()]) {
+    for (const text of [composed, linkedText(s.cols)]) {
       const key = text && keyFor(text, cipher);
       if (key) return { code: keyed(key, text), whole: true };
     }

@@ -44,7 +44,8 @@ std::string FindIn(const std::string& path, const std::array<std::string, 4>& sc
     for (int n = 2, count = game::GetInt(r, game::kRecordCountField); n <= count && next(); ++n) {
         if (game::GetInt(r, game::kKeyKnownField) == 0 || game::GetInt(r, game::kHiddenLettersField) != 0) continue;
         const std::string key = game::GetText(r, game::kKeyField);
-        if (!game::IsPermutationOfAlphabet(key)) continue;
+        // A link refuses a key that leaves a letter standing for itself.
+        if (!game::IsPermutationOfAlphabet(key) || game::FixedLetter(key) != 0) continue;
         std::array<std::string, 4> plain;
         bool same = true;
         for (std::size_t i = 0; i < plain.size() && same; ++i) {
@@ -101,6 +102,17 @@ EMSCRIPTEN_KEEPALIVE const char* qr_share_code_from_files(int width) {
 // The link code of the input text (one encoder for the page and the game's decoder).
 EMSCRIPTEN_KEEPALIVE const char* qr_share_code() {
     result = game::SharedPuzzleCode(input);
+    return result.c_str();
+}
+
+// The input: a link or its code. Returns the plain lines of the keyed puzzle it
+// holds (each as the game takes it, joined by line feeds), or an empty text when
+// it holds none that a `width`-column game takes.
+EMSCRIPTEN_KEEPALIVE const char* qr_share_link_text(int width) {
+    game::SharedPuzzle p;
+    result.clear();
+    if (!game::DecodeSharedPuzzle(input, width, p).empty() || p.key.empty()) return result.c_str();
+    for (const auto& line : p.lines) result += (&line == &p.lines[0] ? "" : "\n") + line;
     return result.c_str();
 }
 

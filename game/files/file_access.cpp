@@ -50,7 +50,7 @@ int TakeLock(Game& g) {
     bool told = false;
     int code = 0;
     for (;;) {
-        if (WaitForEscape(c, kLockRetryMs)) {
+        if (WaitForEscape(c, console::kLockRetryMs)) {
             code = kLockGivenUp;
             break;
         }

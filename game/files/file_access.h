@@ -13,7 +13,6 @@ inline constexpr int kEscape = 27;
 // The player gave up waiting for a lock another program held; no error to show.
 inline constexpr int kLockGivenUp = -2;
 inline constexpr std::string_view kLockWaitText = "Puzzle file in use, waiting. ESC=Cancel";
-inline constexpr int kLockRetryMs = 100;
 
 // The message of an error code, or of kNotQuillFile.
 std::string FileErrorMessage(int reason);

@@ -2,6 +2,7 @@
 #include "game/files/shared_puzzle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,37 @@ namespace {
 
 constexpr std::string_view kMarker = "puzzle=";
 constexpr std::string_view kCodeDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+constexpr std::size_t kCheckDigits = 8;
+constexpr std::string_view kCutOrChanged = "not a puzzle link: its code is cut short or changed";
+
+// CRC-32 (the reflected 0xEDB88320 of zip and PNG): every change of one link
+// character touches at most two neighbouring bytes, a burst it always notices.
+std::uint32_t Crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string CheckOf(std::string_view text) {
+    std::string check(kCheckDigits, '0');
+    std::uint32_t crc = Crc32(text);
+    for (std::size_t i = kCheckDigits; i-- > 0; crc >>= 4) check[i] = kHexDigits[crc & 15u];
+    return check;
+}
+
+// The text after a code's check when the check holds; none when it does not. A
+// text that starts with "K" or "C" has no check: a link made before there was one.
+std::optional<std::string_view> Checked(std::string_view text) {
+    if (text.empty() || kHexDigits.find(text[0]) == std::string_view::npos) return text;
+    if (text.size() < kCheckDigits) return std::nullopt;
+    const std::string_view rest = text.substr(kCheckDigits);
+    if (text.substr(0, kCheckDigits) != CheckOf(rest)) return std::nullopt;
+    return rest;
+}
 
 std::optional<std::string> FromBase64Url(std::string_view code) {
     while (!code.empty() && code.back() == '=') code.remove_suffix(1);
@@ -28,18 +60,20 @@ std::optional<std::string> FromBase64Url(std::string_view code) {
             out += static_cast<char>((bits >> count) & 0xFFu);
         }
     }
-    // A length no encoder makes: a character lost or added on the way.
-    if (count >= 6) return std::nullopt;
+    // A length no encoder makes, or spare bits it leaves zero: a character lost,
+    // added or changed on the way.
+    if (count >= 6 || (bits & ((1u << count) - 1u)) != 0) return std::nullopt;
     return out;
 }
 
 }  // namespace
 
 std::string SharedPuzzleCode(std::string_view text) {
+    const std::string checked = CheckOf(text) + std::string(text);
     std::string out;
     unsigned bits = 0;
     int count = 0;
-    for (char c : text) {
+    for (char c : checked) {
         bits = (bits << 8) | static_cast<unsigned char>(c);
         for (count += 8; count >= 6; count -= 6) out += kCodeDigits[(bits >> (count - 6)) & 63u];
     }
@@ -66,8 +100,10 @@ std::string_view TrimEnd(std::string_view s) {
 
 std::string DecodeSharedPuzzle(std::string_view link, int width, SharedPuzzle& out) {
     const auto text = FromBase64Url(CodeOf(link));
-    if (!text || text->empty()) return "not a puzzle link: its code is cut short or changed";
-    std::string_view rest = *text;
+    if (!text) return std::string(kCutOrChanged);
+    const auto checked = Checked(*text);
+    if (!checked || checked->empty()) return std::string(kCutOrChanged);
+    std::string_view rest = *checked;
     SharedPuzzle p;
     const std::size_t head = rest.find('\n');
     const std::string_view kind = rest.substr(0, head);
@@ -75,8 +111,10 @@ std::string DecodeSharedPuzzle(std::string_view link, int width, SharedPuzzle& o
     if (kind.size() == 27 && kind[0] == 'K') {
         p.key = std::string(kind.substr(1));
         if (!IsPermutationOfAlphabet(p.key)) return "the puzzle's key is not the 26 letters each once";
+        if (const char fixed = FixedLetter(p.key))
+            return std::string("the puzzle's key leaves ") + fixed + " standing for itself, so it could never be placed";
     } else if (kind != "C") {
-        return "not a puzzle link: its code is cut short or changed";
+        return std::string(kCutOrChanged);
     }
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start <= rest.size();) {

@@ -57,6 +57,8 @@ cases=(
   "pagelamp;--headless - SAMPLE;badverb.keys;2;script line 1: jump"
   "quillriddle;--puzzle abc!;/dev/null;2;--puzzle: not a puzzle link: its code is cut short or changed"
   "quillriddle40;--puzzle https://example.org/#puzzle=QwpBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQQ;/dev/null;2;--puzzle: a line of the puzzle is longer than the 40 columns of this Edition"
+  "quillriddle;--puzzle #puzzle=ZWE1MDRhMzhLQUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVoKQSBDQVQ;/dev/null;2;--puzzle: the puzzle's key leaves A standing for itself, so it could never be placed"
+  "quillriddle40;--puzzle NDUyYTJlNWVLQkNERUZHSElKS0xNTk9QUVJTVFVWV1hZWkEKQSBDQVQgQU5EIEEgR;/dev/null;2;--puzzle: not a puzzle link: its code is cut short or changed"
   "quillriddle;--puzzle;/dev/null;2;option '--puzzle' needs a value"
   "pagelamp;--puzzle abc SAMPLE;/dev/null;2;unknown option '--puzzle'"
   "pagelamp;--no-title SAMPLE;/dev/null;2;unknown option '--no-title'"

@@ -16,8 +16,9 @@ std::string Code(std::string_view text) { return game::SharedPuzzleCode(text); }
 constexpr std::string_view kKey = "BCDEFGHIJKLMNOPQRSTUVWXYZA";  // each letter to the next
 
 TEST(SharedPuzzle, CodesTakenFromALinkItsFragmentOrAlone) {
-    // The code is standard base64url (its last two digits "-" and "_"), as any browser makes it.
-    EXPECT_EQ(Code("C\nHELLO?>"), "QwpIRUxMTz8-");
+    // The code is standard base64url of the text after its check, the CRC-32 in
+    // eight small hex digits (worked out apart, with Python's zlib.crc32).
+    EXPECT_EQ(Code("C\nHELLO?>"), "MTYxZjM4YzJDCkhFTExPPz4");
     const std::string withKey = Code("K" + std::string(kKey) + "\nA CAT AND A DOG\n\nsmall 1, 2.  \n");
     for (const std::string& link : {withKey, "#puzzle=" + withKey, "https://example.org/?p=quillriddle#puzzle=" + withKey,
                                     withKey + "=="}) {
@@ -27,6 +28,11 @@ TEST(SharedPuzzle, CodesTakenFromALinkItsFragmentOrAlone) {
         // Trailing blanks dropped, small letters as capitals, missing lines empty.
         EXPECT_EQ(p.lines, (std::array<std::string, 4>{"A CAT AND A DOG", "", "SMALL 1, 2.", ""}));
     }
+    // A link made before codes had their check is still read (its last two
+    // digits "-" and "_" of base64url, as any browser makes it).
+    game::SharedPuzzle old;
+    ASSERT_EQ(game::DecodeSharedPuzzle("QwpIRUxMTz8-", gametest::W(), old), "");
+    EXPECT_EQ(old.lines, (std::array<std::string, 4>{"HELLO?>", "", "", ""}));
     game::SharedPuzzle p;
     ASSERT_EQ(game::DecodeSharedPuzzle(Code("C\nXYZ\n\n\nQRS"), gametest::W(), p), "");
     EXPECT_EQ(p.key, "");
@@ -53,6 +59,14 @@ TEST(SharedPuzzle, MalformedLinksRefusedWithTheirReason) {
         {Code("C\nBELL\a"), "no letter or sign"},
         {Code("C\n123 456"), "no capital letter to solve"},
         {Code("C"), "no capital letter to solve"},
+        // No letter of the key may stand for itself: it could never be placed.
+        {Code("KABCDEFGHIJKLMNOPQRSTUVWXYZ\nHELLO"), "leaves A standing for itself"},
+        {Code("KBCDEFGHIJKLMNOPQRSTUVWXYAZ\nHELLO"), "leaves Z standing for itself"},
+        {Code("KBCDEFGHIJKLMNOQPRSTUVWXYZA\nHELLO"), "leaves P standing for itself"},
+        // The same in a link made before codes had their check.
+        {"S0FCQ0RFRkdISUpLTE1OT1BRUlNUVVZXWFlaCkhFTExP", "leaves A standing for itself"},
+        // A check that does not match what follows it.
+        {"MDAwMDAwMDBDCkhFTExPPz4", "cut short or changed"},
     };
     for (const auto& c : cases) {
         game::SharedPuzzle p;
@@ -60,6 +74,30 @@ TEST(SharedPuzzle, MalformedLinksRefusedWithTheirReason) {
         const std::string reason = game::DecodeSharedPuzzle(c.link, gametest::W(), p);
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.link << ": " << reason;
         EXPECT_EQ(p.key, "untouched") << c.link;
+    }
+}
+
+// Every cut of a link, and every character of it changed to another, is refused:
+// nothing is lost from the end of a puzzle without a word.
+TEST(SharedPuzzle, ALinkCutShortOrChangedAnywhereIsRefused) {
+    const std::string codes[] = {
+        Code("K" + std::string(kKey) + "\nA CAT AND A DOG\nRAN\n\nOFF TO TOWN"),
+        Code("C\nXYZ ZYX\nQ"),
+    };
+    for (const std::string& code : codes) {
+        for (std::size_t cut = 1; cut < code.size(); ++cut) {
+            game::SharedPuzzle p;
+            EXPECT_NE(game::DecodeSharedPuzzle(code.substr(0, code.size() - cut), gametest::W(), p), "")
+                << code << " cut by " << cut;
+        }
+        for (std::size_t at = 0; at < code.size(); ++at)
+            for (const char other : {'A', 'g', '0', '_'}) {
+                if (code[at] == other) continue;
+                std::string changed = code;
+                changed[at] = other;
+                game::SharedPuzzle p;
+                EXPECT_NE(game::DecodeSharedPuzzle(changed, gametest::W(), p), "") << changed;
+            }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -304,7 +305,7 @@ TEST(PrintJob, ACommandThatFailsOrIsMissingRefusesAndTheJobStaysWhole) {
     p.dest.command = Recorder(dir);
     EXPECT_EQ(HandOverAndWait(p), 0);
     EXPECT_EQ(ReadFile(dir.path / "out"), "page 1\r\n\f") << "the refused job was kept whole";
-    EXPECT_FALSE(p.lostJob) << "every refusal was told when it happened";
+    EXPECT_EQ(p.ledger.neverPrinted, std::vector<std::string>{}) << "every refusal was told when it happened";
 }
 
 // A command still running when the program goes on has taken the job: it runs
@@ -339,15 +340,17 @@ TEST(PrintJob, ACommandLeftRunningIsCollectedLaterWithoutWaiting) {
         ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
         PrinterCollect(p);
         EXPECT_TRUE(p.running.empty());
-        EXPECT_EQ(p.lostJob, exitStatus != 0);
+        EXPECT_EQ(p.ledger.neverPrinted.size(), exitStatus != 0 ? 1U : 0U);
         const auto after = PrinterFinish(p, false);
         if (exitStatus == 0) {
             EXPECT_TRUE(after.empty());
         } else {
-            ASSERT_EQ(after.size(), 1U);
+            ASSERT_EQ(after.size(), 2U);
             EXPECT_NE(after[0].find("exited with status 3 after the program went on; that printout is lost"),
                       std::string::npos)
                 << after[0];
+            EXPECT_EQ(after[1], "printout 1 never printed: the print command exited with status 3 after the "
+                                "program went on");
         }
     }
 
@@ -359,10 +362,99 @@ TEST(PrintJob, ACommandLeftRunningIsCollectedLaterWithoutWaiting) {
     PrinterLetRun(p, pid);
     ASSERT_EQ(::write(gateFd, "go\n", 3), 3);
     const auto lines = PrinterFinish(p, true);
-    ASSERT_EQ(lines.size(), 1U);
+    ASSERT_EQ(lines.size(), 2U);
     EXPECT_NE(lines[0].find("exited with status 4"), std::string::npos) << lines[0];
-    EXPECT_TRUE(p.lostJob);
+    EXPECT_EQ(StatusAfterPrintouts(p.ledger, 0), 1);
     ::close(gateFd);
+}
+
+// Two programs printing into one file take turns, a job each: while one takes a
+// failed job back (cut short by its file-size limit), the other's jobs, appended
+// before or after, all stay. The other program waits for a turn held too long
+// (a printing program stopped) only so long, then refuses its job, whole.
+TEST(PrintFile, TwoProgramsTakeTurnsSoATakenBackJobCutsOffNothingElse) {
+    TempDir dir;
+    const std::string path = (dir.path / "out.prn").string();
+    constexpr int kSmallJobs = 400, kFailedJobs = 60;
+    const pid_t small = ::fork();
+    ASSERT_GE(small, 0);
+    if (small == 0) {
+        std::string why;
+        for (int i = 0; i < kSmallJobs; ++i)
+            if (AppendToPrintFile(path, "small job " + std::to_string(i) + "\r\n", why) != 0) std::_Exit(1);
+        std::_Exit(0);
+    }
+    const pid_t big = ::fork();
+    ASSERT_GE(big, 0);
+    if (big == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string job(1024 * 1024, 'B');
+        std::string why;
+        for (int i = 0; i < kFailedJobs; ++i)
+            if (AppendToPrintFile(path, job, why) == 0) std::_Exit(1);
+        std::_Exit(0);
+    }
+    for (const pid_t pid : {small, big}) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (pid == small ? "small jobs" : "big jobs");
+    }
+    std::string want;
+    for (int i = 0; i < kSmallJobs; ++i) want += "small job " + std::to_string(i) + "\r\n";
+    EXPECT_EQ(ReadFile(path), want) << "every small job whole and in order, nothing of the big ones";
+
+    // A turn held by another program: the job waits, then is refused and the file left alone.
+    const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::string why;
+    EXPECT_EQ(AppendToPrintFile(path, "late\r\n", why), kDosDeviceUnavailable);
+    EXPECT_EQ(why, "cannot print into " + path + ": another program is printing into it");
+    EXPECT_EQ(ReadFile(path), want);
+    ::close(holder);
+    EXPECT_EQ(AppendToPrintFile(path, "late\r\n", why), 0);
+    EXPECT_EQ(ReadFile(path), want + "late\r\n");
+}
+
+// A printout that never printed makes the status 1 and is named; given up before
+// any refusal (Esc while printing) or printed after a refusal and a retry, none is.
+TEST(PrintoutLedger, APrintoutGivenUpAfterARefusalNeverPrinted) {
+    enum Step { Write, WriteRefused, End, EndRefused, Cancel };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> neverPrinted;
+    } cases[] = {
+        {"printed", {Write, End}, {}},
+        {"refused, tried again, printed", {Write, EndRefused, End}, {}},
+        {"given up before any refusal", {Write, Cancel}, {}},
+        {"refused at the hand-over, given up",
+         {Write, EndRefused, Cancel},
+         {"printout 1 never printed: it was given up after the printer refused it"}},
+        {"the first write refused, given up",
+         {WriteRefused, Cancel},
+         {"printout 1 never printed: it was given up after the printer refused it"}},
+        {"the second of three given up",
+         {Write, End, Write, WriteRefused, Cancel, Write, End},
+         {"printout 2 never printed: it was given up after the printer refused it"}},
+    };
+    for (const auto& c : cases) {
+        PrintoutLedger l;
+        for (const Step s : c.steps) {
+            switch (s) {
+                case Write: LedgerWrite(l, 0); break;
+                case WriteRefused: LedgerWrite(l, kPrinterRefused); break;
+                case End: LedgerEnd(l, 0); break;
+                case EndRefused: LedgerEnd(l, kPrinterRefused); break;
+                case Cancel: LedgerCancel(l); break;
+            }
+        }
+        EXPECT_EQ(l.neverPrinted, c.neverPrinted) << c.what;
+        EXPECT_EQ(StatusAfterPrintouts(l, 0), c.neverPrinted.empty() ? 0 : 1) << c.what;
+        EXPECT_EQ(StatusAfterPrintouts(l, 2), 2) << c.what << ": a failure of its own keeps its status";
+    }
 }
 
 }  // namespace

@@ -113,15 +113,59 @@ TEST(Check, EachProblemOnItsOwnLine) {
     game::SetText(f.puzzles[0], game::kKeyField, "ABCDEFGHIJKLMNOPQRSTUVWXYA");
     f.Player(0, "ABC", 4);
     FileImage image = f.Image();
-    image.length += 2 * game::kRecordLength;  // two records the header does not count
     EXPECT_EQ(CheckProblems(image),
               (std::vector<std::string>{
-                  "the file holds 5 whole records but the header counts 3: the records after them are not puzzles of the file",
                   "puzzle 1: the key is not a permutation of A-Z, so the game shows the text unencoded",
                   "puzzle 2 line 1: 9 characters the game cannot show (the first, code 108, at column 1)",
                   "puzzle 2 title: 1 character the game cannot show (the first, code 1, at column 3)",
                   "player entry 1: its last puzzle, record 4, lies past the 3 records of the file",
               }));
+}
+
+// A write killed between a puzzle's record and the header that counts it leaves
+// the whole record uncounted; one stopped by the file-size limit leaves part of
+// it. Both lose nothing counted and the next write takes their place: a note, not
+// a problem. A header counting what the file lacks loses puzzles: a problem.
+TEST(Check, WhatAnUnfinishedWriteLeavesIsANoteNotAProblem) {
+    File two;
+    two.puzzles = {Puzzle("One"), Puzzle("Two")};
+    const FileImage counted = two.Image();
+    File three = two;
+    three.puzzles.push_back(Puzzle("Three"));
+    FileImage recordOnly = three.Image();  // the third record written, the header not
+    std::copy(counted.bytes.begin(), counted.bytes.begin() + game::kRecordLength, recordOnly.bytes.begin());
+    FileImage cut = recordOnly;
+    cut.length = 3 * game::kRecordLength + 100;
+    cut.bytes.resize(static_cast<std::size_t>(cut.length));
+    FileImage twoAndCut = recordOnly;
+    twoAndCut.bytes.insert(twoAndCut.bytes.end(), recordOnly.bytes.begin() + game::kRecordLength,
+                           recordOnly.bytes.begin() + 2 * game::kRecordLength);
+    twoAndCut.length += game::kRecordLength + 7;
+    const std::string note = " past the 3 records the header counts, as a write that did not finish leaves them: "
+                             "every counted puzzle is whole, and the next puzzle saved or added takes their place";
+    const struct {
+        const char* what;
+        const FileImage& image;
+        std::optional<std::string> tail;
+    } cases[] = {
+        {"all counted", counted, std::nullopt},
+        {"a whole record uncounted", recordOnly, "395 bytes (1 whole record)" + note},
+        {"a cut record uncounted", cut, "100 bytes" + note},
+        {"two records and a cut one", twoAndCut, "797 bytes (2 whole records)" + note},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CheckProblems(c.image), std::vector<std::string>{});
+        EXPECT_EQ(UncountedTail(c.image), c.tail);
+        EXPECT_EQ(MissingRecords(c.image), std::nullopt);
+    }
+    // The header counts a record the file does not hold whole: a puzzle is lost.
+    FileImage lost = three.Image();
+    lost.length -= 1;
+    lost.bytes.resize(static_cast<std::size_t>(lost.length));
+    EXPECT_EQ(UncountedTail(lost), std::nullopt);
+    EXPECT_NE(MissingRecords(lost), std::nullopt);
+    EXPECT_FALSE(CheckProblems(lost).empty());
 }
 
 TEST(Check, RecordsPastTheEndAreNamedOnceNotOneByOne) {

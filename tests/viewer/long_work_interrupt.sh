@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real pagelamp at long work on a 16 GiB volume (sparse: neither the text searched
-# for nor a further heading is there, so each would read it all): Esc stops a search,
-# and SIGTERM and SIGHUP end the program during a search or a move to the next heading,
-# each within a second and with the terminal given back.
+# for nor a further heading is there, so each would read it all): Esc stops a search
+# and a move to the next heading, and SIGTERM and SIGHUP end the program during
+# either, each within a second and with the terminal given back.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
 make_work viewer-search
@@ -61,6 +61,24 @@ keys Escape
 wait_for "F1-Help     F6-Print All      Esc-Menu"
 keys Escape
 check_end 0 "Esc during a search"
+
+# Esc: a move to the next heading stops as quickly, the page as it was; End is no
+# move at all, and does no long work either.
+start_heading_move
+t0=$(now_ms)
+keys Escape
+wait_until "the move stopped" idle "$(cat pid)"
+elapsed=$(($(now_ms) - t0 - 100))
+[ "$elapsed" -lt 3000 ] || fail "Esc took $elapsed ms to stop the heading move"
+on_screen "The text of the only topic." || fail "the page moved: $(pane)"
+on_screen "Esc-Topics" || fail "Esc left the text view instead of stopping the move"
+keys End
+wait_until "End did nothing long" idle "$(cat pid)"
+on_screen "The text of the only topic." || fail "End moved the page: $(pane)"
+keys Escape
+wait_for "F1-Help     F6-Print All      Esc-Menu"
+keys Escape
+check_end 0 "Esc during a heading move"
 
 # The ending signals: the program dies of the signal, terminal restored.
 for case in "TERM start_search" "HUP start_search" "TERM start_heading_move" "HUP start_heading_move"; do

@@ -213,4 +213,43 @@ TEST(TextView, LongLinesWithoutLineEndsStayWithinTheWindow) {
     EXPECT_EQ(rig.Top(), "H" + std::string(39, 'a'));
 }
 
+// A move to a heading may cross a whole volume: Esc stops it, the page stays as it
+// was (its window loaded again), and the key is taken. Without Esc the same moves
+// go all the way. A script's wait starts at the first look at the keys.
+TEST(TextView, EscStopsAHeadingMoveAcrossALargeVolume) {
+    VolumeBuilder vol;
+    vol.Topic("First", NumberedLines(20));
+    vol.Topic("Big", NumberedLines(40000));  // over 1 MB: about a hundred windows
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc pressed" : "no key");
+        TextRig rig(vol, esc ? "key Esc\nwait 100\n" : "wait 100\n");
+        ASSERT_TRUE(BeginTopic(rig.v, 1));
+        const auto start = TextRows(rig);
+        const std::int64_t window = rig.v.window.start;
+        MoveText(rig.v, '6');
+        if (esc) {
+            EXPECT_EQ(TextRows(rig), start);
+            EXPECT_EQ(rig.v.window.start, window);
+            EXPECT_EQ(rig.host->KeysRead(), 1);
+            MoveText(rig.v, '2');  // the view goes on from where it was
+            EXPECT_EQ(rig.Top(), start[1]);
+            continue;
+        }
+        EXPECT_EQ(rig.Message(), "End of text reached") << "Right went to the end";
+        MoveText(rig.v, '4');
+        EXPECT_EQ(rig.Top(), "Big") << "Left went back to the heading";
+    }
+    // Left from the end of the volume, stopped.
+    TextRig rig(vol, "wait 10\nkey Esc\nwait 100\n");
+    ASSERT_TRUE(BeginTopic(rig.v, 1));
+    ASSERT_EQ(rig.host->PollKey(), "");  // the wait begins
+    MoveText(rig.v, '6');
+    ASSERT_EQ(rig.Message(), "End of text reached");
+    const auto end = TextRows(rig);
+    rig.host->Pause(11000);
+    MoveText(rig.v, '4');
+    EXPECT_EQ(TextRows(rig), end);
+    EXPECT_EQ(rig.host->KeysRead(), 1);
+}
+
 }  // namespace

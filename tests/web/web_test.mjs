@@ -1342,9 +1342,12 @@ test('Share makes a link that starts the game on the puzzle, clock at zero, with
     await page.focus('#display');
     return link;
   };
-  // What the link carries: the key ('' for a cryptogram alone) and the lines.
+  // What the link carries after its check (eight hex digits, the CRC-32 of the
+  // rest): the key ('' for a cryptogram alone) and the lines.
   const carried = (link) => {
-    const [head, ...lines] = Buffer.from(link.split('#puzzle=')[1], 'base64url').toString('latin1').split('\n');
+    const text = Buffer.from(link.split('#puzzle=')[1], 'base64url').toString('latin1');
+    assert.equal(text.slice(0, 8), (zlib.crc32(Buffer.from(text.slice(8), 'latin1')) >>> 0).toString(16).padStart(8, '0'));
+    const [head, ...lines] = text.slice(8).split('\n');
     return { key: head.slice(1), lines };
   };
   const encipher = (line, key) => line.replace(/[A-Z]/g, (c) => key[c.charCodeAt(0) - 65]);
