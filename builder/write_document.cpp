@@ -9,12 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/shell_quote.h"
 #include "viewer/document_commit.h"
 
 namespace builder {
 namespace {
 
-std::string Problem(const std::string& path, int err) { return "cannot write " + path + ": " + std::strerror(err); }
+std::string Problem(const std::string& path, int err) {
+    return "cannot write " + platform::ShellQuoted(path) + ": " + std::strerror(err);
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/dos_file.h"
+#include "platform/shell_quote.h"
 #include "puzzletool/tool_error.h"
 
 namespace puzzles {
@@ -26,7 +27,7 @@ constexpr std::chrono::milliseconds kLockNoticeDelay{platform::kLockQuietMs};
 constexpr int kMaxOpens = 4;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& problem) {
-    throw ToolError{kStatusProblem, path + ": " + problem};
+    throw ToolError{kStatusProblem, platform::ShellQuotedAsNeeded(path) + ": " + problem};
 }
 
 [[noreturn]] void FailErrno(const std::string& path, const std::string& doing, int err = errno) {

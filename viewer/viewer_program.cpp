@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/shell_quote.h"
 #include "viewer/document_commit.h"
 #include "viewer/document_files.h"
 #include "viewer/screen_services.h"
@@ -30,7 +31,7 @@ int RunViewer(platform::Host& host, const platform::ProgramArgs& args, std::stri
     DocumentName name = args.operands.empty() ? DocumentName{} : FindDocument(args.operands[0]);
     try {
         if (LoadDocument(v, name) == LoadResult::NoContents) {
-            message += ContentsPath(name) + ": " + std::string(kNoContents);
+            message += platform::ShellQuotedAsNeeded(ContentsPath(name)) + ": " + std::string(kNoContents);
             RestoreCursor(v);
             return 1;
         }
