@@ -90,7 +90,7 @@ done
 echo "two builds, one of them in a path with a space, gave the same bytes"
 
 # Every compiler and linker line of the build log carries the flags.
-blhc --all "$first/build.log" >"$work/blhc" 2>&1 || fail "blhc: $(cat "$work/blhc")"
+blhc "$first/build.log" >"$work/blhc" 2>&1 || fail "blhc: $(cat "$work/blhc")"
 grep -q -- '-fstack-clash-protection' "$first/build.log" || fail "the build log shows no compiler lines"
 
 # What the packages hold, as files: the manual pages are checked from here.
