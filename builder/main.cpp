@@ -17,6 +17,7 @@
 #include "builder/source.h"
 #include "builder/write_document.h"
 #include "platform/command_line.h"
+#include "platform/shell_quote.h"
 #include "viewer/document_commit.h"
 
 namespace {
@@ -63,15 +64,15 @@ Args Parse(const platform::CommandLine& line) {
     for (const platform::GivenOption& o : line.options) {
         const std::string& v = o.value;
         if (o.name == "columns") {
-            if (v != "80" && v != "40") throw platform::UsageError{"--columns takes 80 or 40, not '" + v + "'"};
+            if (v != "80" && v != "40") throw platform::UsageError{"--columns takes 80 or 40, not " + platform::ShellQuoted(v)};
             a.layout.columns = v == "40" ? 40 : 80;
         } else if (o.name == "volume-size") {
             const auto n = ParseSize(v);
-            if (!n) throw platform::UsageError{"--volume-size takes a size from 2 bytes to 16M, such as 360K, not '" + v + "'"};
+            if (!n) throw platform::UsageError{"--volume-size takes a size from 2 bytes to 16M, such as 360K, not " + platform::ShellQuoted(v)};
             a.layout.volumeSize = *n;
         } else if (o.name == "page-lines") {
             if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos)
-                throw platform::UsageError{"--page-lines takes a number of lines from 0 to 9999, not '" + v + "'"};
+                throw platform::UsageError{"--page-lines takes a number of lines from 0 to 9999, not " + platform::ShellQuoted(v)};
             a.layout.pageLines = std::stoi(v);
         }
     }
@@ -79,7 +80,7 @@ Args Parse(const platform::CommandLine& line) {
     a.source = line.operands[0];
     a.name = line.operands[1];
     if (!GoodName(a.name))
-        throw platform::UsageError{"NAME must be 1 to 8 letters, digits, '_' or '-' (no extension): " + a.name};
+        throw platform::UsageError{"NAME must be 1 to 8 letters, digits, '_' or '-' (no extension): " + platform::ShellQuoted(a.name)};
     return a;
 }
 
@@ -121,14 +122,16 @@ ReadResult ReadSource(const std::string& path, std::size_t most, std::string& te
     return result;
 }
 
-std::string SourceName(const std::string& source) { return source == "-" ? "(standard input)" : source; }
+std::string SourceName(const std::string& source) {
+    return source == "-" ? "(standard input)" : platform::ShellQuotedAsNeeded(source);
+}
 
 int Build(const Args& a) {
     std::string text;
     const std::size_t most = builder::MaxSourceBytes(a.layout.volumeSize);
     switch (ReadSource(a.source, most, text)) {
         case ReadResult::Failed:
-            std::cerr << kProgram << ": cannot read " << a.source << ": " << std::strerror(errno) << "\n";
+            std::cerr << kProgram << ": cannot read " << platform::ShellQuoted(a.source) << ": " << std::strerror(errno) << "\n";
             return 1;
         case ReadResult::TooLarge:
             std::cerr << kProgram << ": " << SourceName(a.source) << ": more than " << most
@@ -171,7 +174,7 @@ int main(int argc, char** argv) {
     try {
         return Build(a);
     } catch (const std::bad_alloc&) {
-        std::cerr << kProgram << ": not enough memory to build " << a.name << " from " << SourceName(a.source) << "\n";
+        std::cerr << kProgram << ": not enough memory to build " << platform::ShellQuoted(a.name) << " from " << SourceName(a.source) << "\n";
         return 1;
     }
 }

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "platform/wait_notice.h"
+#include "platform/shell_quote.h"
 #include "viewer/document_commit.h"
 
 namespace builder {
 namespace {
 
-std::string Problem(const std::string& path, int err) { return "cannot write " + path + ": " + std::strerror(err); }
+std::string Problem(const std::string& path, int err) {
+    return "cannot write " + platform::ShellQuoted(path) + ": " + std::strerror(err);
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;

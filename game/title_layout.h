@@ -68,7 +68,7 @@ inline constexpr Stroke kDetails80[] = {{6, 4, '>', 1}, {5, 24, '>', 2}};
 inline constexpr TextAt kCredits80[] = {
     {12, 21, "QUILL-RIDDLE, the cryptogram puzzle game"},
     {13, 31, "The 80-Column Edition"},
-    {15, 16, "Copyright (C) QUILL-RIDDLE project contributors"},
+    {15, 16, "Copyright (C) 2026 QUILL-RIDDLE project contributors"},
 };
 
 inline constexpr TitleLayout kTitle80 = {
@@ -119,7 +119,7 @@ inline constexpr Stroke kDetails40[] = {{3, 9, '>', 1}, {2, 30, '>', 1}};
 inline constexpr TextAt kCredits40[] = {
     {12, 3, "QUILL-RIDDLE, the cryptogram game"},
     {13, 11, "The 40-Column Edition"},
-    {15, 15, "Copyright (C)"},
+    {15, 15, "Copyright (C) 2026"},
     {16, 3, "QUILL-RIDDLE project contributors"},
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/licence.h"
+#include "platform/shell_quote.h"
 
 namespace platform {
 namespace {
@@ -18,7 +19,7 @@ constexpr int kLongBase = 0x100;
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kWidestLabel = 24;  // a longer label puts its help on the next line
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
 
 // What getopt_long refused, in one line. `c` is its answer ('?' or ':'), `typed` the
 // word it was reading.
@@ -27,9 +28,9 @@ std::string Problem(int c, std::string_view typed, std::span<const OptionSpec> t
         return val >= kLongBase ? "--" + std::string(table[std::size_t(val - kLongBase)].name)
                                 : "-" + std::string(1, char(val));
     };
-    if (c == ':') return "option " + Quoted(named(optopt)) + " needs a value";
-    if (optopt >= kLongBase) return "option " + Quoted(named(optopt)) + " takes no value";
-    if (optopt != 0) return "unknown option " + Quoted(named(optopt));
+    if (c == ':') return "option " + ShellQuoted(named(optopt)) + " needs a value";
+    if (optopt >= kLongBase) return "option " + ShellQuoted(named(optopt)) + " takes no value";
+    if (optopt != 0) return "unknown option " + ShellQuoted(named(optopt));
     // A long option that no name, or more than one, begins with.
     const std::string_view asked = typed.substr(0, typed.find('='));
     std::string candidates;
@@ -39,8 +40,8 @@ std::string Problem(int c, std::string_view typed, std::span<const OptionSpec> t
             candidates += (count++ ? ", --" : "--") + std::string(o.name);
         }
     }
-    if (count > 1 && asked.size() > 2) return "option " + Quoted(asked) + " is ambiguous: " + candidates;
-    return "unknown option " + Quoted(asked);
+    if (count > 1 && asked.size() > 2) return "option " + ShellQuoted(asked) + " is ambiguous: " + candidates;
+    return "unknown option " + ShellQuoted(asked);
 }
 
 std::string Label(const OptionSpec& o) {
@@ -134,7 +135,7 @@ void CheckOperands(const CommandLine& line, std::string_view names) {
         if (!word.starts_with('[')) required.push_back(word);
     }
     const std::size_t given = line.operands.size();
-    if (given > most) throw UsageError{"unexpected argument " + Quoted(line.operands[most])};
+    if (given > most) throw UsageError{"unexpected argument " + ShellQuoted(line.operands[most])};
     if (given >= required.size()) return;
     std::string missing = "missing ";
     for (std::size_t i = given; i < required.size(); ++i)

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/shell_quote.h"
+
 namespace platform {
 
 KeyRecord::~KeyRecord() {
@@ -18,13 +20,12 @@ std::string OpenKeyRecord(const std::string& path, KeyRecord& r) {
     // O_NONBLOCK: a FIFO without a reader fails with ENXIO instead of waiting for one.
     r.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (r.fd < 0)
-        return "cannot record keys into " + path + ": " +
-               (errno == ENXIO ? "nobody reads it" : std::strerror(errno));
+        return "cannot write " + ShellQuoted(path) + ": " + (errno == ENXIO ? "nobody reads it" : std::strerror(errno));
     struct stat st {};
     if (::fstat(r.fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
         ::close(r.fd);
         r.fd = -1;
-        return "cannot record keys into " + path + ": not a regular file";
+        return "cannot write " + ShellQuoted(path) + ": not a regular file";
     }
     return {};
 }
@@ -48,7 +49,7 @@ void AppendKey(KeyRecord& r, const KeyText& key) {
 
 std::string KeyRecordFailure(const KeyRecord& r) {
     if (!r.error) return {};
-    return "recording keys into " + r.path + " failed: " +
+    return "recording keys into " + ShellQuoted(r.path) + " failed: " +
            (r.error == EAGAIN ? "its reader stopped reading" : std::strerror(r.error));
 }
 

@@ -6,6 +6,6 @@
 namespace platform {
 
 inline constexpr std::string_view kLicence =
-    "Copyright (c) 2026 The QUILL-RIDDLE and Pagelamp developers. Released under the MIT licence.";
+    "Copyright (C) 2026 QUILL-RIDDLE project contributors. Released under the MIT licence.";
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/dos_file.h"
+#include "platform/shell_quote.h"
 
 extern char** environ;
 
@@ -58,7 +59,7 @@ std::size_t TakeQuoted(std::string_view s, std::size_t i, char quote, WordSplit&
     }
     if (i >= s.size())
         throw std::invalid_argument(std::string("--printer: the ") + (quote == '"' ? "double" : "single") +
-                                    " quote is never closed in |" + std::string(s));
+                                    " quote is never closed in " + ShellQuoted("|" + std::string(s)));
     return i + 1;
 }
 
@@ -76,7 +77,7 @@ std::vector<std::string> SplitWords(std::string_view s) {
         if (c == '\'' || c == '"') {
             i = TakeQuoted(s, i + 1, c, w);
         } else if (c == '\\') {
-            if (i + 1 >= s.size()) throw std::invalid_argument("--printer: a backslash ends |" + std::string(s));
+            if (i + 1 >= s.size()) throw std::invalid_argument("--printer: a backslash ends " + ShellQuoted("|" + std::string(s)));
             w.word += s[i + 1];
             i += 2;
         } else {
@@ -118,7 +119,7 @@ bool PrintableKind(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
 // Whether a job could be appended to the file now, asked without opening it
 // (opening could make it, or wait on a FIFO): 0, or a DOS error code and `why`.
 int FileCheck(const std::string& path, std::string& why) {
-    const std::string where = "cannot print into " + path + ": ";
+    const std::string where = "cannot print into " + ShellQuoted(path) + ": ";
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
@@ -161,14 +162,14 @@ void NoteTrouble(Printer& p, std::string line) {
 int OpenPrintFile(const std::string& path, int& fd, std::string& why) {
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
-        why = "cannot print into " + path + ": " + std::strerror(errno);
+        why = "cannot print into " + ShellQuoted(path) + ": " + std::strerror(errno);
         return DosErrorFromErrno(errno);
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && PrintableKind(st.st_mode)) return kDosOk;
     ::close(fd);
     fd = -1;
-    why = "cannot print into " + path + ": not a regular file";
+    why = "cannot print into " + ShellQuoted(path) + ": not a regular file";
     return kDosDeviceUnavailable;
 }
 
@@ -261,7 +262,7 @@ std::optional<int> Reap(pid_t pid, bool block) {
 }
 
 std::string CommandTrouble(const std::string& command, const std::string& why) {
-    return "the print command '" + command + "' " + why;
+    return "the print command " + ShellQuoted(command) + " " + why;
 }
 
 }  // namespace
@@ -282,7 +283,7 @@ std::string PrinterDestinationProblem(const PrinterDestination& dest) {
     std::string why;
     if (!dest.file.empty()) return FileCheck(dest.file, why) == kDosOk ? std::string() : why;
     if (dest.command.empty() || !CommandExists(dest.command.front()))
-        return "cannot print through " + (dest.command.empty() ? std::string() : dest.command.front()) +
+        return "cannot print through " + ShellQuoted(dest.command.empty() ? std::string() : dest.command.front()) +
                ": command not found";
     return {};
 }
@@ -326,7 +327,7 @@ int AppendToPrintFile(const std::string& path, std::string_view bytes, std::stri
     if (err != 0 && regular) [[maybe_unused]] int ignored = ::ftruncate(fd, st.st_size);
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0) return kDosOk;
-    why = "cannot print into " + path + ": " + std::strerror(err);
+    why = "cannot print into " + ShellQuoted(path) + ": " + std::strerror(err);
     return DosErrorFromErrno(err);
 }
 
@@ -460,7 +461,7 @@ std::vector<std::string> PrinterFinish(Printer& p, bool wait) {
     std::vector<std::string> lines = p.troubles;
     lines.insert(lines.end(), p.ledger.neverPrinted.begin(), p.ledger.neverPrinted.end());
     for (const auto& r : p.running)
-        lines.push_back("the print command '" + r.command + "' (process " + std::to_string(r.pid) +
+        lines.push_back("the print command " + ShellQuoted(r.command) + " (process " + std::to_string(r.pid) +
                         ") is still running; it is left to finish");
     return lines;
 }

@@ -1,9 +1,11 @@
 #include "platform/program.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "platform/kept_files.h"
 #include "platform/play_dir.h"
 #include "platform/printer.h"
+#include "platform/shell_quote.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web_host.h"
 #else
@@ -63,17 +66,23 @@ struct ProgramOption {
     void (*take)(Options& o, const std::string& value);  // throws UsageError for a bad value
 };
 
+// The value of an option that names a file: an empty one names none.
+std::string FileName(std::string_view option, const std::string& value) {
+    if (value.empty()) throw UsageError{"option " + ShellQuoted("--" + std::string(option)) + " needs a file name, not ''"};
+    return value;
+}
+
 // Every option of the programs that run on a host, in the order the help lists them.
 constexpr ProgramOption kProgramOptions[] = {
 #ifndef __EMSCRIPTEN__
     // A web page is its programs' only host and has no printer of its own: these
     // are left out of its download.
     {{"headless", 0, "SCRIPT", "run without a terminal, keys from SCRIPT ('-' for standard input)"}, Need::All,
-     [](Options& o, const std::string& v) { o.headless = v; }},
+     [](Options& o, const std::string& v) { o.headless = FileName("headless", v); }},
     {{"dump", 0, "FILE", "headless: write screen dumps to FILE (default standard output)"}, Need::All,
-     [](Options& o, const std::string& v) { o.dump = v; }},
+     [](Options& o, const std::string& v) { o.dump = FileName("dump", v); }},
     {{"tones", 0, "FILE", "headless: log every tone to FILE"}, Need::All,
-     [](Options& o, const std::string& v) { o.tones = v; }},
+     [](Options& o, const std::string& v) { o.tones = FileName("tones", v); }},
     {{"printer", 0, "DEST",
       "where printouts go: a FILE to append each printout to, or '|COMMAND ARGS' to give each "
       "printout to COMMAND on its standard input (its words split as a shell splits them, quotes "
@@ -91,7 +100,7 @@ constexpr ProgramOption kProgramOptions[] = {
 #endif
     {{"mono", 0, "", "draw as a monochrome display"}, Need::All, [](Options& o, const std::string&) { o.mono = true; }},
     {{"record", 0, "FILE", "append every key you play to FILE, as a demo script"}, Need::RecordsKeys,
-     [](Options& o, const std::string& v) { o.record = v; }},
+     [](Options& o, const std::string& v) { o.record = FileName("record", v); }},
     {{"puzzle", 0, "LINK",
       "start in solve mode on the puzzle a shared link holds (the whole link, or the code after #puzzle=)"},
      Need::ChecksPuzzle, [](Options& o, const std::string& v) { o.puzzle = v; }},
@@ -102,7 +111,7 @@ constexpr ProgramOption kProgramOptions[] = {
       "follows the terminal)"},
      Need::Columns,
      [](Options& o, const std::string& v) {
-         if (v != "40" && v != "80") throw UsageError{"--columns takes 40 or 80, not '" + v + "'"};
+         if (v != "40" && v != "80") throw UsageError{"--columns takes 40 or 80, not " + ShellQuoted(v)};
          o.args.columns = v == "40" ? 40 : 80;
      }},
     {{"play-dir", 0, "",
@@ -166,7 +175,7 @@ void Parse(const CommandLine& line, const ProgramInfo& info, Options& o) {
 #ifndef __EMSCRIPTEN__
 std::string ReadScript(const std::string& path) {
     std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!in) throw FatalError{"cannot read script " + path + ": " + std::strerror(errno)};
+    if (!in) throw FatalError{"cannot read " + ShellQuoted(path) + ": " + std::strerror(errno)};
     std::string text;
     char chunk[4096];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
@@ -177,14 +186,32 @@ std::string ReadScript(const std::string& path) {
 void WriteOutput(const std::optional<std::string>& path, const std::string& text, bool toStdout) {
     if (path) {
         std::FILE* out = std::fopen(path->c_str(), "wb");
-        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (!(out && std::fclose(out) == 0 && written)) throw FatalError{"cannot write " + *path};
+        if (!out) throw FatalError{"cannot write " + ShellQuoted(*path) + ": " + std::strerror(errno)};
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        const int err = errno;
+        if (std::fclose(out) != 0 || !written)
+            throw FatalError{"cannot write " + ShellQuoted(*path) + ": " + std::strerror(written ? errno : err)};
     } else if (toStdout) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
+        // Dumps lost to a full disk or a closed descriptor fail the run.
+        errno = 0;
+        const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        if (std::fflush(stdout) != 0 || !written || std::ferror(stdout))
+            throw FatalError{std::string("cannot write to standard output") + (errno ? ": " : "") +
+                             (errno ? std::strerror(errno) : "")};
     }
 }
 #endif
+
+// The files a headless run writes at its end, tried before it starts: a name
+// that cannot be written is told at once, as a recording's is.
+std::string OutputProblem(const std::optional<std::string>& path) {
+    if (!path) return {};
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.
+    const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return "cannot write " + ShellQuoted(*path) + ": " + (errno == ENXIO ? "nobody reads it" : std::strerror(errno));
+    ::close(fd);
+    return {};
+}
 
 // Paths on the command line name files where the command was typed, also once
 // the program has moved into the play directory.
@@ -330,12 +357,19 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         return TellUsageError(info.name, e.problem);
     }
     for (int sig : kWriteFailureSignals) ::signal(sig, SIG_IGN);
+    // Files that cannot be written are told before anything else happens, before
+    // the terminal is taken: a failure (status 1), as a file of any program is.
+    const auto cannot = [&](const std::string& problem) {
+        WriteStandardError(std::string(info.name) + ": " + problem + "\n");
+        return kStatusFailure;
+    };
     if (o.record) {
-        // Opened before anything else happens, so that a file that cannot be
-        // written is told at once, before the terminal is taken.
         o.args.record = std::make_shared<KeyRecord>();
-        if (std::string error = OpenKeyRecord(*o.record, *o.args.record); !error.empty())
-            return TellUsageError(info.name, error);
+        if (std::string error = OpenKeyRecord(*o.record, *o.args.record); !error.empty()) return cannot(error);
+    }
+    if (o.headless) {
+        for (const auto* path : {&o.dump, &o.tones})
+            if (std::string error = OutputProblem(*path); !error.empty()) return cannot(error);
     }
     const int status = RunBody(o, info, body);
     if (o.args.record && o.args.record->error) {

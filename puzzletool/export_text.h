@@ -15,7 +15,8 @@ namespace puzzles {
 inline constexpr std::string_view kExportFormatLine = "QUILL-RIDDLE puzzles 1";
 
 // The text of a puzzle file. A file without a puzzle-file header, or with more
-// than kMaxBytesAfterRecords after its last puzzle, is refused (ToolError).
+// than kMaxBytesAfterRecords after its last puzzle, is refused (ToolError naming
+// `name`, the file as messages show it).
 std::string ExportText(const FileImage& image, const std::string& name);
 
 // The bytes of the file a text describes. Typographic quotes, dashes and

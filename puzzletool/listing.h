@@ -7,7 +7,8 @@
 namespace puzzles {
 
 // The puzzles the file holds whole (MissingRecords tells of those counted past its
-// end). A ToolError for a file without a puzzle-file header.
+// end). A ToolError for a file without a puzzle-file header; `name` is the file as
+// messages show it.
 std::string ListText(const FileImage& image, const std::string& name);
 
 }  // namespace puzzles

@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "game/cipher_key.h"
 #include "platform/command_line.h"
+#include "platform/shell_quote.h"
 #include "puzzletool/checking.h"
 #include "puzzletool/difficulty.h"
 #include "puzzletool/export_text.h"
@@ -34,6 +35,8 @@ constexpr std::streamsize kMaxTextBytes = 64 << 20;
 
 using platform::CommandLine;
 using platform::OptionSpec;
+using platform::ShellQuoted;
+using platform::ShellQuotedAsNeeded;
 using platform::UsageError;
 
 struct Command {
@@ -50,22 +53,22 @@ std::string ReadText(const std::string& path) {
         text.assign(std::istreambuf_iterator<char>(std::cin), {});
     } else {
         std::ifstream in(path, std::ios::binary);
-        if (!in) throw ToolError{kStatusProblem, path + ": cannot open it for reading"};
+        if (!in) throw ToolError{kStatusProblem, ShellQuotedAsNeeded(path) + ": cannot open it for reading"};
         text.resize(static_cast<std::size_t>(kMaxTextBytes) + 1);
         in.read(text.data(), kMaxTextBytes + 1);
-        if (in.bad()) throw ToolError{kStatusProblem, path + ": cannot read it"};
+        if (in.bad()) throw ToolError{kStatusProblem, ShellQuotedAsNeeded(path) + ": cannot read it"};
         text.resize(static_cast<std::size_t>(in.gcount()));
     }
     if (text.size() > static_cast<std::size_t>(kMaxTextBytes))
-        throw ToolError{kStatusProblem, path + ": longer than any puzzle text (64 MiB)"};
+        throw ToolError{kStatusProblem, ShellQuotedAsNeeded(path) + ": longer than any puzzle text (64 MiB)"};
     return text;
 }
 
 int RunList(const CommandLine& line) {
     const std::string& file = line.operands[0];
     const FileImage image = ReadPuzzleFile(file);
-    std::cout << ListText(image, file);
-    if (const auto missing = MissingRecords(image)) throw ToolError{kStatusProblem, file + ": " + *missing};
+    std::cout << ListText(image, ShellQuotedAsNeeded(file));
+    if (const auto missing = MissingRecords(image)) throw ToolError{kStatusProblem, ShellQuotedAsNeeded(file) + ": " + *missing};
     return 0;
 }
 
@@ -73,21 +76,21 @@ int RunCheck(const CommandLine& line) {
     const std::string& file = line.operands[0];
     const FileImage image = ReadPuzzleFile(file);
     const auto problems = CheckProblems(image);
-    for (const std::string& p : problems) std::cout << file << ": " << p << "\n";
-    if (const auto tail = UncountedTail(image)) std::cout << file << ": note: " << *tail << "\n";
+    for (const std::string& p : problems) std::cout << ShellQuotedAsNeeded(file) << ": " << p << "\n";
+    if (const auto tail = UncountedTail(image)) std::cout << ShellQuotedAsNeeded(file) << ": note: " << *tail << "\n";
     return problems.empty() ? 0 : kStatusProblem;
 }
 
 int RunExport(const CommandLine& line) {
     const std::string& file = line.operands[0];
-    std::cout << ExportText(ReadPuzzleFile(file), file);
+    std::cout << ExportText(ReadPuzzleFile(file), ShellQuotedAsNeeded(file));
     return 0;
 }
 
 int RunImport(const CommandLine& line) {
     const std::vector<std::string>& args = line.operands;
     const std::string source = args.size() == 2 ? args[1] : "-";
-    const auto bytes = ImportText(ReadText(source), source == "-" ? "standard input" : source);
+    const auto bytes = ImportText(ReadText(source), source == "-" ? "standard input" : ShellQuotedAsNeeded(source));
     CreatePuzzleFile(args[0], bytes);
     return 0;
 }
@@ -136,7 +139,7 @@ int RunAdd(const CommandLine& line) {
     }
     if (line.Has("title") && layout.titled) throw UsageError{"--title and --titled exclude each other"};
     const std::vector<std::string>& files = line.operands;
-    const std::string source = files[1] == "-" ? "standard input" : files[1];
+    const std::string source = files[1] == "-" ? "standard input" : ShellQuotedAsNeeded(files[1]);
     std::vector<TextPuzzle> texts = PuzzlesFromText(ReadText(files[1]), layout, source);
     if (texts.empty()) throw ToolError{kStatusProblem, source + ": no paragraph to make a puzzle of"};
     if (sort)
@@ -150,7 +153,7 @@ int RunAdd(const CommandLine& line) {
         records.push_back(game::NewPuzzleRecord(t.lines, key, true, hidden, t.title));
     }
     const int first = AppendPuzzles(files[0], records);
-    std::cout << files[0] << ": added puzzle" << (records.size() == 1 ? " " : "s ") << first;
+    std::cout << ShellQuotedAsNeeded(files[0]) << ": added puzzle" << (records.size() == 1 ? " " : "s ") << first;
     if (records.size() > 1) std::cout << " to " << first + static_cast<int>(records.size()) - 1;
     std::cout << "\n";
     return 0;
@@ -243,9 +246,9 @@ std::string ToolHelp() {
     for (const Command& c : kCommands) out += "  " + Synopsis(c) + "\n";
     out += "\n" + platform::OptionsHelp(kToolOptions);
     return out + "\n" + std::string(kProgram) +
-           " COMMAND --help tells more. Exit status: 0 done, 1 a file could\n"
-           "not be used (or check found problems), 2 a command line it does not take\n"
-           "(or a place or puzzle that FILE refuses).\n";
+           " COMMAND --help tells more. Exit status: 0 done, 1 a file\n"
+           "could not be used (or check found problems), 2 a command line it does not\n"
+           "take (or a place or puzzle that FILE refuses).\n";
 }
 
 // The command's own options and operands, from its name on (argv[0] is the command).
@@ -274,7 +277,7 @@ int Run(int argc, char** argv) {
         if (line.operands.empty()) throw UsageError{"no command given"};
         for (const Command& c : kCommands)
             if (line.operands[0] == c.name) command = &c;
-        if (!command) throw UsageError{"unknown command '" + line.operands[0] + "'"};
+        if (!command) throw UsageError{"unknown command " + ShellQuoted(line.operands[0])};
     } catch (const UsageError& e) {
         return platform::TellUsageError(kProgram, e.problem);
     }

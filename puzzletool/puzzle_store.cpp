@@ -11,6 +11,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/wait_notice.h"
+#include "platform/shell_quote.h"
 #include "puzzletool/tool_error.h"
 
 namespace puzzles {
@@ -20,7 +21,7 @@ namespace {
 constexpr int kMaxOpens = 4;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& problem) {
-    throw ToolError{kStatusProblem, path + ": " + problem};
+    throw ToolError{kStatusProblem, platform::ShellQuotedAsNeeded(path) + ": " + problem};
 }
 
 [[noreturn]] void FailErrno(const std::string& path, const std::string& doing, int err = errno) {

@@ -1,96 +1,86 @@
 #!/usr/bin/env bash
-# Builds the packages: the Debian packages quillriddle (the games in /usr/games)
-# and pagelamp (the viewer and its builder in /usr/bin), checked by lintian, and a
-# .tar.gz of both that unpacks and runs anywhere on the same architecture.
-# tools/package.sh [--no-lintian] [BUILD-DIR]; prints their paths.
+# Builds the packages through debian/, as a distribution builds them: the source
+# package, the Debian packages quillriddle (the games in /usr/games) and pagelamp
+# (the viewer and its builder in /usr/bin), all checked by lintian, and a .tar.gz
+# of both that unpacks and runs anywhere on the same architecture.
+# tools/package.sh [--no-lintian] [BUILD-DIR]; prints the paths of the .changes,
+# the .dsc, the .debs and the .tar.gz.
 #
-# The build takes Debian's flags from dpkg-buildflags (all hardening), and its
-# bytes depend only on the source: times come from SOURCE_DATE_EPOCH (by default
-# the time of the last commit), the build and source paths are mapped away, and
-# the archives are sorted, owned by root and dated at that time.
+# The source is copied to BUILD-DIR/quillriddle-VERSION and built there with
+# dpkg-buildpackage; a later run copies only the files that changed and builds
+# only what they touch. DEB_BUILD_OPTIONS is passed on (by default parallel= the
+# machine's cores). The bytes depend only on the source: times come from
+# SOURCE_DATE_EPOCH (by default the date of the newest debian/changelog entry)
+# and the build's paths are mapped away.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 lintian=1
 if [ "${1:-}" = --no-lintian ]; then lintian=0; shift; fi
 build=$(realpath -m "${1:-$root/build-package}")
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
 
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$root/CMakeLists.txt")
+  SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$root/debian/changelog" -STimestamp)
 fi
 export SOURCE_DATE_EPOCH
-# dpkg-buildflags maps the current directory away; the build directory may lie
-# elsewhere, and is mapped too.
-cd "$root"
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_APPEND="-ffile-prefix-map=$build=build" \
-  dpkg-buildflags --export=sh)"
-# Release only for NDEBUG: the optimisation is the one dpkg-buildflags chose.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-  -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
-  -DQR_TESTS=OFF -DQR_BENCH=OFF -DQR_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
 
-version=$(sed -n 's/^Version: //p' "$build/packaging/debian/quillriddle.control")
-arch=$(dpkg --print-architecture)
-stage=$build/stage
-out=$build/packages
-rm -rf "$stage" "$out"
-mkdir -p "$stage" "$out"
-
-# Stripped as dh_strip does, without the compiler's .comment and .note; every
-# file readable by all and writable by its owner alone, and dated at the epoch.
-finish_tree() {  # DIR
-  local file
-  while IFS= read -r -d '' file; do
-    if [ "$(head -c4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
-      strip --remove-section=.comment --remove-section=.note "$file"
-    fi
-  done < <(find "$1" -type f -print0)
-  chmod -R u+rwX,go+rX,go-w "$1"
-  find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+# The files of the source: what git tracks or would track, or every file of a
+# copy that is not a repository (NUL-separated, relative to the root).
+source_files() {
+  if git -C "$root" rev-parse --show-toplevel >/dev/null 2>&1 &&
+     [ "$(git -C "$root" rev-parse --show-toplevel)" = "$root" ]; then
+    git -C "$root" ls-files -z -co --exclude-standard |
+      while IFS= read -r -d '' f; do [ -e "$root/$f" ] && printf '%s\0' "$f"; done
+  else
+    (cd "$root" && find . -type f ! -path './build-*' -printf '%P\0')
+  fi
 }
 
-# The Depends of the programs in DIR, from the libraries they link.
-shared_library_depends() {  # DIR
-  local scratch programs
-  scratch=$(mktemp -d)
-  mkdir "$scratch/debian"
-  printf 'Source: quillriddle\n\nPackage: quillriddle\nArchitecture: any\n' >"$scratch/debian/control"
-  mapfile -t programs < <(find "$1" -type f -perm -u+x | LC_ALL=C sort)
-  (cd "$scratch" && dpkg-shlibdeps -O "${programs[@]}") | sed -n 's/^shlibs:Depends=//p'
-  rm -rf "$scratch"
-}
+# The source package, made from a fresh copy of the source.
+pristine=$build/source/quillriddle-$version
+rm -rf "$build/source"
+mkdir -p "$pristine"
+(cd "$root" && source_files | tar --null -T - -cf -) | tar -xf - -C "$pristine"
+(cd "$build/source" && dpkg-source -b "quillriddle-$version" >/dev/null)
+dsc=$build/source/quillriddle_$version.dsc
 
-debs=()
-for package in quillriddle pagelamp; do
-  tree=$stage/$package
-  DESTDIR=$tree cmake --install "$build" --component "$package" >/dev/null
-  finish_tree "$tree"
-  mkdir -m 755 "$tree/DEBIAN"
-  # Installed-Size as dpkg-gencontrol counts it: KiB per file, rounded up, one per directory or link.
-  size=$(find "$tree" -path "$tree/DEBIAN" -prune -o -printf '%y %s\n' |
-    awk '$1 == "f" {n += int(($2 + 1023) / 1024); next} {n++} END {print n}')
-  {
-    cat "$build/packaging/debian/$package.control"
-    echo "Architecture: $arch"
-    echo "Installed-Size: $size"
-    echo "Depends: $(shared_library_depends "$tree")"
-  } >"$tree/DEBIAN/control"
-  (cd "$tree" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z |
-    xargs -0 md5sum) >"$tree/DEBIAN/md5sums"
-  chmod 644 "$tree/DEBIAN/control" "$tree/DEBIAN/md5sums"
-  touch -d "@$SOURCE_DATE_EPOCH" "$tree/DEBIAN" "$tree/DEBIAN"/*
-  deb=$out/${package}_${version}_$arch.deb
-  dpkg-deb --root-owner-group -Zxz --build "$tree" "$deb" >/dev/null
-  debs+=("$deb")
+# The binary packages, built in a copy that keeps its build directory (obj-*)
+# between runs: a file whose bytes changed is copied afresh, one gone from the
+# source is removed, and only what they touch is built again.
+src=$build/quillriddle-$version
+mkdir -p "$src"
+(cd "$pristine" && find . -type f -printf '%P\0') | while IFS= read -r -d '' f; do
+  cmp -s "$pristine/$f" "$src/$f" || { mkdir -p "$(dirname "$src/$f")" && cp -p "$pristine/$f" "$src/$f"; }
 done
+(cd "$src" && find . -path './obj-*' -prune -o -type f -printf '%P\0') | while IFS= read -r -d '' f; do
+  [ -e "$pristine/$f" ] || rm "$src/$f"
+done
+# Builds without the tests need none of what the tests are built with.
+case " $DEB_BUILD_OPTIONS " in *" nocheck "*) export DEB_BUILD_PROFILES="${DEB_BUILD_PROFILES:+$DEB_BUILD_PROFILES }nocheck" ;; esac
+(cd "$src" && dh_clean)
+rm -f "$build"/*.deb "$build"/*.ddeb "$build"/*.changes "$build"/*.buildinfo
+# -nc: the copy is already clean but for its build directory, which is kept. The
+# log stays beside the packages, for blhc.
+(cd "$src" && dpkg-buildpackage -us -uc -b -nc) >"$build/build.log" 2>&1 || {
+  tail -n 40 "$build/build.log" >&2
+  echo "dpkg-buildpackage failed: see $build/build.log" >&2
+  exit 1
+}
+arch=$(dpkg --print-architecture)
+changes=$build/quillriddle_${version}_$arch.changes
+debs=("$build/quillriddle_${version}_$arch.deb" "$build/pagelamp_${version}_$arch.deb")
 
-# The tarball: both packages' trees under one directory named for the version
+# The tarball: both packages' files under one directory named for the version
 # and the machine, with a README saying where things are and what they need.
-triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -dumpmachine)
+triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 name=quillriddle-$version-$triplet
-tar_tree=$stage/tar/$name
-mkdir -p "$tar_tree"
-for package in quillriddle pagelamp; do cp -a "$stage/$package/usr/." "$tar_tree/"; done
+stage=$build/tar
+rm -rf "$stage"
+mkdir -p "$stage/unpacked"
+for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$stage/unpacked"; done
+mv "$stage/unpacked/usr" "$stage/$name"
+tar_tree=$stage/$name
 # What the programs link against, and the newest symbol versions they ask of it.
 mapfile -t programs < <(find "$tar_tree/bin" "$tar_tree/games" -type f | LC_ALL=C sort)
 needed=$(for p in "${programs[@]}"; do readelf -d "$p" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; done | LC_ALL=C sort -u)
@@ -121,18 +111,18 @@ Released under the MIT licence: see share/doc/quillriddle/copyright.
 EOF
 chmod 644 "$tar_tree/README"
 touch -d "@$SOURCE_DATE_EPOCH" "$tar_tree/README" "$tar_tree"
-tgz=$out/$name.tar.gz
+tgz=$build/$name.tar.gz
 tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
-  -C "$stage/tar" -cf - "$name" | gzip -9n >"$tgz"
+  -C "$stage" -cf - "$name" | gzip -9n >"$tgz"
 
 if [ "$lintian" = 1 ]; then
-  # Every tag counts, down to the pedantic ones, unless the package overrides it
-  # with its reason written beside it.
-  report=$(lintian --pedantic -I -E --tag-display-limit 0 "${debs[@]}")
+  # Every tag counts, down to the pedantic and experimental ones, unless the
+  # package overrides it with its reason written beside it.
+  report=$(lintian --pedantic -I -E --tag-display-limit 0 "$changes" "$dsc")
   if [ -n "$report" ]; then
     echo "$report" >&2
     echo "lintian reports the tags above" >&2
     exit 1
   fi
 fi
-printf '%s\n' "${debs[@]}" "$tgz"
+printf '%s\n' "$changes" "$dsc" "${debs[@]}" "$tgz"

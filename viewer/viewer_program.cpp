@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/shell_quote.h"
 #include "viewer/document_commit.h"
 #include "viewer/document_files.h"
 #include "viewer/screen_services.h"
@@ -31,11 +32,11 @@ int RunViewer(platform::Host& host, const platform::ProgramArgs& args, std::stri
     try {
         switch (LoadDocument(v, name)) {
             case LoadResult::NoContents:
-                message += ContentsPath(name) + ": " + std::string(kNoContents);
+                message += platform::ShellQuotedAsNeeded(ContentsPath(name)) + ": " + std::string(kNoContents);
                 RestoreCursor(v);
                 return 1;
             case LoadResult::Abandoned:
-                message += ContentsPath(name) + ": " + std::string(kBuildWaitLeft);
+                message += platform::ShellQuotedAsNeeded(ContentsPath(name)) + ": " + std::string(kBuildWaitLeft);
                 RestoreCursor(v);
                 return 1;
             case LoadResult::Loaded: break;

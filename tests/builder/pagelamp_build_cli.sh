@@ -45,8 +45,8 @@ diff -r out1 keep >/dev/null || fail "a refused build changed the earlier docume
 [ "$(status "$bin" - out2/DOC < bad.txt)" = 1 ] && grep -q '^(standard input):4:' err || fail "stdin refusal"
 
 # Cannot read or write: status 1 with the reason.
-[ "$(status "$bin" missing.txt out2/DOC)" = 1 ] && grep -q 'cannot read missing.txt' err || fail "missing source"
-[ "$(status "$bin" good.txt nodir/DOC)" = 1 ] && grep -q 'cannot write nodir/DOC' err || fail "missing directory"
+[ "$(status "$bin" missing.txt out2/DOC)" = 1 ] && grep -q "cannot read 'missing.txt'" err || fail "missing source"
+[ "$(status "$bin" good.txt nodir/DOC)" = 1 ] && grep -q "cannot write 'nodir/DOC'" err || fail "missing directory"
 
 # A write that fails part way (the file size limit, whose signal the build ignores)
 # leaves neither a temporary file nor a changed document.
@@ -54,7 +54,7 @@ head -c 3000 /dev/urandom | base64 -w 36 | sed 's/^/  /' > big.txt
 printf '# Big\n### Big topic\n' | cat - big.txt > bigdoc.txt
 [ "$(status bash -c 'ulimit -f 2; exec "$0" bigdoc.txt out1/DOC' "$bin")" = 1 ] ||
   fail "a write past the size limit gave status $(cat rc)"
-grep -q 'cannot write out1/DOC.DCA: File too large' err || fail "size-limit message: $(cat err)"
+grep -q "cannot write 'out1/DOC.DCA': File too large" err || fail "size-limit message: $(cat err)"
 diff -r out1 keep >/dev/null || fail "a failed write changed the document: $(files out1)"
 
 # A source larger than any document can be made from is refused as soon as it is seen
@@ -78,7 +78,7 @@ if ! grep -q '^QR_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   truncate -s 600M sparse.txt
   [ "$(status bash -c 'ulimit -v 400000; exec "$0" --volume-size 16M sparse.txt out2/DOC' "$bin")" = 1 ] ||
     fail "out of memory gave status $(cat rc): $(cat err)"
-  grep -q '^pagelamp-build: not enough memory to build out2/DOC from sparse.txt' err || fail "memory: $(cat err)"
+  grep -q "^pagelamp-build: not enough memory to build 'out2/DOC' from sparse.txt" err || fail "memory: $(cat err)"
 fi
 
 # Volumes of an earlier, longer build go; the viewer then finds exactly the new document.

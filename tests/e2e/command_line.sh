@@ -40,16 +40,16 @@ cases=(
   "quillriddle;--headless;/dev/null;2;option '--headless' needs a value"
   "quillriddle;EXTRA;/dev/null;2;unexpected argument 'EXTRA'"
   "quillriddle;--headless good.keys --printer |lp;/dev/null;2;a headless run prints into a file"
-  "quillriddle;--printer |lp\";/dev/null;2;--printer: the double quote is never closed in |lp\""
+  "quillriddle;--printer |lp\";/dev/null;2;--printer: the double quote is never closed in '|lp\"'"
   "pagelamp;--printer |lp' SAMPLE;/dev/null;2;--printer: the single quote is never closed"
-  "quillriddle;--printer nowhere/out.prn;/dev/null;2;cannot print into nowhere/out.prn: no directory nowhere"
-  "quillriddle40;--printer adir;/dev/null;2;cannot print into adir: it is a directory"
-  "pagelamp;--printer fifo SAMPLE;/dev/null;2;cannot print into fifo: not a regular file"
-  "quillriddle;--printer |qr-no-such-printer;/dev/null;2;cannot print through qr-no-such-printer: command not found"
-  "quillriddle;--printer |./fifo;/dev/null;2;cannot print through ./fifo: command not found"
-  "quillriddle;--headless good.keys --printer fifo;/dev/null;2;cannot print into fifo: not a regular file"
-  "quillriddle;--record fifo;/dev/null;2;cannot record keys into fifo: nobody reads it"
-  "quillriddle40;--record adir;/dev/null;2;cannot record keys into adir: Is a directory"
+  "quillriddle;--printer nowhere/out.prn;/dev/null;2;cannot print into 'nowhere/out.prn': no directory nowhere"
+  "quillriddle40;--printer adir;/dev/null;2;cannot print into 'adir': it is a directory"
+  "pagelamp;--printer fifo SAMPLE;/dev/null;2;cannot print into 'fifo': not a regular file"
+  "quillriddle;--printer |qr-no-such-printer;/dev/null;2;cannot print through 'qr-no-such-printer': command not found"
+  "quillriddle;--printer |./fifo;/dev/null;2;cannot print through './fifo': command not found"
+  "quillriddle;--headless good.keys --printer fifo;/dev/null;2;cannot print into 'fifo': not a regular file"
+  "quillriddle;--record fifo;/dev/null;1;cannot write 'fifo': nobody reads it"
+  "quillriddle40;--record adir;/dev/null;1;cannot write 'adir': Is a directory"
   "quillriddle;--headless badkey.keys;/dev/null;2;script line 3: key NoSuchKey"
   "quillriddle40;--headless badwait.keys;/dev/null;2;script line 2: wait soon"
   "quillriddle;--headless badclock.keys;/dev/null;2;script line 2: clock 25:00:00"
@@ -63,7 +63,16 @@ cases=(
   "pagelamp;--puzzle abc SAMPLE;/dev/null;2;unknown option '--puzzle'"
   "pagelamp;--no-title SAMPLE;/dev/null;2;unknown option '--no-title'"
   "quillriddle;--no-title=yes;/dev/null;2;option '--no-title' takes no value"
-  "quillriddle;--headless missing.keys;/dev/null;1;cannot read script missing.keys"
+    "quillriddle;--headless missing.keys;/dev/null;1;cannot read 'missing.keys': No such file or directory"
+  # A file option: an empty value is a usage error, a file that cannot be written
+  # a failure told before the run, in the same words for each.
+  "quillriddle;--headless=;/dev/null;2;option '--headless' needs a file name, not ''"
+  "quillriddle40;--headless good.keys --dump=;/dev/null;2;option '--dump' needs a file name, not ''"
+  "pagelamp;--headless good.keys --tones= SAMPLE;/dev/null;2;option '--tones' needs a file name, not ''"
+  "quillriddle;--record=;/dev/null;2;option '--record' needs a file name, not ''"
+  "quillriddle;--headless good.keys --dump nowhere/d;/dev/null;1;cannot write 'nowhere/d': No such file or directory"
+  "pagelamp;--headless good.keys --tones adir SAMPLE;/dev/null;1;cannot write 'adir': Is a directory"
+  "quillriddle40;--headless good.keys --record nowhere/r;/dev/null;1;cannot write 'nowhere/r': No such file or directory"
   "quillriddle;;/dev/null;1;standard input is not a terminal; use --headless"
   "quillriddle40;;/dev/null;1;standard input is not a terminal; use --headless"
   "pagelamp;SAMPLE;/dev/null;1;standard input is not a terminal; use --headless"
@@ -91,6 +100,29 @@ for c in "${cases[@]}"; do
   [ ! -s out ] || fail "$what: wrote to standard output: $(cat out)"
   # Messages start with the program's name, so that a script's log says who refused.
   head -n 1 err | grep -q "^$name[: ]" || fail "$what: the message does not name $name: $(head -n 1 err)"
+done
+
+# A name with control characters is never written raw: quoted and escaped, as a
+# shell would read it back, by every program.
+bad=$'ab\e[2J\ncd'
+shown="'ab'\$'\\033''[2J'\$'\\n''c"  # pagelamp keeps 8 characters of a name
+for run in "quillriddle --headless BAD" "pagelamp --headless - --dump /dev/null BAD" "pagelamp-build in.txt BAD" \
+    "pagelamp-build BAD OUT" "quillriddle-puzzles list BAD" "quillriddle-puzzles add P.DAT BAD" "quillriddle BAD"; do
+  args=()
+  for word in $run; do [ "$word" = BAD ] && args+=("$bad") || args+=("$word"); done
+  status=0
+  "${bin[${args[0]}]}" "${args[@]:1}" > out 2> err < /dev/null || status=$?
+  [ "$status" = 1 ] || [ "$status" = 2 ] || fail "$run: status $status"
+  grep -qF -- "$shown" err || fail "$run: the name is not shown as $shown: $(cat -v err)"
+  ! grep -q $'\e' err || fail "$run: an escape reached standard error: $(cat -v err)"
+done
+
+# Dumps that cannot be written to standard output fail the run.
+for name in quillriddle pagelamp; do
+  status=0
+  "${bin[$name]}" --headless good.keys $([ "$name" = pagelamp ] && echo SAMPLE) > /dev/full 2> err || status=$?
+  [ "$status" = 1 ] && grep -q "^$name: cannot write to standard output: No space left on device" err ||
+    fail "$name --headless > /dev/full: status $status: $(cat err)"
 done
 
 # The conventions every program keeps, as getopt_long programs do: -h and --help,

@@ -132,7 +132,7 @@ for sig in TERM HUP; do
   keys Enter
   wait_for "Make sure printer is switched on."
   ending_within_a_second "$sig" "pagelamp, SIG$sig with a FIFO printer"
-  wait_said "cannot print into $work/out.fifo: not a regular file"
+  wait_said "cannot print into '$work/out.fifo': not a regular file"
 done
 
 # ---- The game with a --record FIFO whose reader has stopped (the pipe is
@@ -160,6 +160,6 @@ for sig in TERM HUP; do
   game_prints
   wait_for "Check Printer, Press a key. ESC=Cancel"
   ending_within_a_second "$sig" "quillriddle, SIG$sig with a stalled --record FIFO and a FIFO printer"
-  wait_said "cannot print into $work/out.fifo: not a regular file"
+  wait_said "cannot print into '$work/out.fifo': not a regular file"
 done
 echo "printing never freezes: ok"

@@ -28,8 +28,8 @@ for game in quillriddle quillriddle40; do
     # A directory that does not exist: refused before anything is played.
     status=0
     "$bin" --headless play --record nowhere/keys.dat > out 2> err || status=$?
-    [ "$status" = 2 ] || fail "$game: status $status for a record file it cannot open"
-    grep -q "cannot record keys into nowhere/keys.dat" err || fail "$game: message was: $(cat err)"
+    [ "$status" = 1 ] || fail "$game: status $status for a record file it cannot open"
+    grep -q "cannot write 'nowhere/keys.dat'" err || fail "$game: message was: $(cat err)"
     [ ! -s out ] || fail "$game played although its record file could not be opened"
 
     "$bin" --help | grep -q -- "--record FILE" || fail "$game --help does not name --record"

@@ -13,6 +13,7 @@
 #include "game/title_layout.h"
 #include "game_harness.h"
 #include "platform/key_names.h"
+#include "platform/licence.h"
 #include "tests/platform/forwarding_host.h"
 
 namespace {
@@ -71,10 +72,13 @@ TEST(TitleData, CreditsFitTheirRows) {
             EXPECT_GT(line.row, kLogoTop + game::kLogoRows - 1) << e.name << ": over the logo";
             EXPECT_LT(line.row, e.title.sampleRow - 1) << e.name << ": over the sample";
         }
-        // The notice, after the two credit lines, names the project.
+        // The notice, after the two credit lines and over one row or two, is the
+        // copyright that --version states, in the same words.
         std::string notice;
-        for (std::size_t i = 2; i < e.title.credits.size(); ++i) notice += e.title.credits[i].text;
-        EXPECT_NE(notice.find("QUILL-RIDDLE"), std::string::npos) << e.name;
+        for (std::size_t i = 2; i < e.title.credits.size(); ++i)
+            notice += (notice.empty() ? "" : " ") + std::string(e.title.credits[i].text);
+        const std::string_view licence = platform::kLicence;
+        EXPECT_EQ(notice, licence.substr(0, licence.find(". "))) << e.name;
     }
 }
 

@@ -36,6 +36,8 @@ check_manual() {  # PROGRAM PAGE
             {prev = $0} END {exit !found}' <<<"$source" || fail "$page does not describe the command $command"
         help+=$'\n'$("$program" "$command" --help)
     done
+    # Every help fits a terminal of 80 columns.
+    awk 'length > 80 {print; bad = 1} END {exit bad}' <<<"$help" >&2 || fail "$program --help is wider than 80 columns"
     for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
         grep -qF -- "${option//-/\\-}" <<<"$source" || fail "$page does not describe $option"
     done
@@ -155,6 +157,20 @@ check_icons() {  # PREFIX
             width=$(od -An -tu1 -j16 -N4 "$png" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}')
             height=$(od -An -tu1 -j20 -N4 "$png" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}')
             [ "${width}x$height" = "$size" ] || fail "$png is ${width}x$height"
+            # Drawn with an alpha channel (colour type 6), its corner transparent.
+            python3 - "$png" <<'PY' || fail "$png is not transparent around the picture"
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+colour_type = data[25]
+idat, at = b'', 8
+while at < len(data):  # the chunks: length, kind, data, CRC
+    length, kind = struct.unpack('>I4s', data[at:at + 8])
+    if kind == b'IDAT':
+        idat += data[at + 8:at + 8 + length]
+    at += 12 + length
+first_row = zlib.decompress(idat)  # its filter byte, then the first pixel's RGBA
+sys.exit(0 if colour_type == 6 and first_row[0] == 0 and first_row[4] == 0 else 1)
+PY
             found=$((found + 1))
         done
         [ "$found" -gt 0 ] || fail "no PNG icon $icon"

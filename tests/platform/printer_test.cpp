@@ -157,7 +157,7 @@ TEST(PrinterDestination, OneThatCanNeverWorkIsNamedAtTheStart) {
         {file(dir.path / "sock"), "not a regular file"},
         {command({"sh"}), ""},
         {command({"/bin/sh", "-c", "true"}), ""},
-        {command({"qr-no-such-printer-command"}), "cannot print through qr-no-such-printer-command: command not found"},
+        {command({"qr-no-such-printer-command"}), "cannot print through 'qr-no-such-printer-command': command not found"},
         {command({(dir.path / "old.prn").string()}), "command not found"},  // not executable
         {command({"/nonexistent/lp"}), "command not found"},
     };
@@ -206,7 +206,7 @@ TEST(PrintJob, AFileGetsEachJobWholeWhenItIsHandedOver) {
     fs::create_directory(dir.path / "later");
     EXPECT_EQ(PrinterHandOver(p, pid), 0);
     EXPECT_EQ(ReadFile(p.dest.file), "kept\r\n");
-    const std::string where = "cannot print into " + p.dest.file + ": ";
+    const std::string where = "cannot print into '" + p.dest.file + "': ";
     const std::vector<std::string> told = {where + "no directory " + (dir.path / "later").string(),
                                            where + "No such file or directory"};
     EXPECT_EQ(p.troubles, told) << "each reason told once, in order";
@@ -229,7 +229,7 @@ TEST(PrintJob, APrintFileThatIsNoFileIsRefusedWithoutWaiting) {
     char buf[16];
     EXPECT_LE(::read(reader, buf, sizeof buf), 0) << "nothing was written into it";
     ::close(reader);
-    EXPECT_EQ(p.troubles.back(), "cannot print into " + p.dest.file + ": not a regular file");
+    EXPECT_EQ(p.troubles.back(), "cannot print into '" + p.dest.file + "': not a regular file");
     EXPECT_GE(p.job.fd, 0) << "the job is kept for another try";
 }
 
