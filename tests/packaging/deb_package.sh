@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the packages with tools/package.sh (lintian must report nothing, down to
-# the pedantic tags), twice in two directories from one copy of the source, and
+# the pedantic tags), twice at once in two directories from one copy of the source, and
 # requires the same bytes; checks the programs' hardening; installs both .debs
 # with dpkg -i (as root; a developer who is not root gets dpkg -x into a
 # temporary root, which CI does not accept), checks them as installed, purges
@@ -24,17 +24,34 @@ mkdir -p "$snapshot" "$copy"
 (cd "$source_dir" && git ls-files -z -co --exclude-standard |
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar --null -T - -cf -) | tar -xf - -C "$snapshot"
-(cd "$snapshot" && find . -type f -print0) | while IFS= read -r -d '' f; do
-    cmp -s "$snapshot/$f" "$copy/$f" || { mkdir -p "$(dirname "$copy/$f")" && cp "$snapshot/$f" "$copy/$f"; }
-done
-(cd "$copy" && find . -type f -print0) | while IFS= read -r -d '' f; do
-    [ -e "$snapshot/$f" ] || rm "$copy/$f"
-done
+# In one process: a command per file takes minutes on a loaded machine.
+python3 - "$snapshot" "$copy" <<'PY'
+import shutil, sys
+from pathlib import Path
+snapshot, copy = Path(sys.argv[1]), Path(sys.argv[2])
+for f in snapshot.rglob("*"):
+    if not f.is_file() or f.is_symlink():
+        continue
+    to = copy / f.relative_to(snapshot)
+    if not to.is_file() or to.read_bytes() != f.read_bytes():
+        to.parent.mkdir(parents=True, exist_ok=True)
+        to.unlink(missing_ok=True)
+        shutil.copy(f, to)  # its bytes and mode, and a new time
+for f in copy.rglob("*"):
+    if (f.is_file() or f.is_symlink()) and not (snapshot / f.relative_to(copy)).is_file():
+        f.unlink()
+PY
 SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 
-"$copy/tools/package.sh" "$pkg_build/first" >"$work/packages"
-"$copy/tools/package.sh" --no-lintian "$pkg_build/second" >"$work/again"
+# The two builds at once: each waits on its own steps (lintian, archives) while the
+# other compiles.
+"$copy/tools/package.sh" "$pkg_build/first" >"$work/packages" &
+first=$!
+"$copy/tools/package.sh" --no-lintian "$pkg_build/second" >"$work/again" &
+second=$!
+wait "$first" || fail "the first package build failed"
+wait "$second" || fail "the second package build failed"
 [ "$(wc -l <"$work/packages")" = 3 ] || fail "expected two .debs and a .tar.gz: $(cat "$work/packages")"
 while read -r built; do
     cmp "$built" "$pkg_build/second/packages/$(basename "$built")" ||
