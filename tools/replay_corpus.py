@@ -1007,7 +1007,7 @@ def absolute(path):
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = p.add_subparsers(dest="command", required=True)
-    jobs = os.cpu_count() or 2
+    jobs = len(os.sched_getaffinity(0))  # the cores this run may use (taskset), not all the machine's
 
     r = sub.add_parser("record", help="run every case and write the corpus of digests")
     r.add_argument("build", type=absolute, help="the build directory whose programs are run")
