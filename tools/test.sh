@@ -6,8 +6,9 @@
 #
 # The phases overlap where one waits for nothing of another: the sanitizer build beside
 # the plain build and its tests, the fuzz targets' build beside the sanitizer tests,
-# the packages, clang-tidy and the web page beside both test suites. What runs beside a test suite runs
-# under nice, so that the tests come first; their waits are deadlines stretched by the
+# the packages, clang-tidy and the web page beside both test suites. What runs beside a
+# test suite runs under nice, so that the tests come first (but the packages, a test under
+# a time limit themselves); the tests' waits are deadlines stretched by the
 # machine's load (tests/lib/helpers.sh), so that a loaded or small machine only slows
 # them. Each phase's time is printed at the end.
 set -euo pipefail
@@ -44,11 +45,12 @@ timed() {
     "$([ "$status" = 0 ] || echo ", FAILED")" >>"$timings"
   return "$status"
 }
-# in_background NAME COMMAND...: the command niced, its output kept for later; sets $bg_pid.
+# in_background NAME NICENESS COMMAND...: the command at that niceness, its output kept
+# for later; sets $bg_pid.
 in_background() {
-  local name=$1
-  shift
-  timed "$name" nice -n 10 "$@" >"$logs/$name.log" 2>&1 &
+  local name=$1 niceness=$2
+  shift 2
+  timed "$name" nice -n "$niceness" "$@" >"$logs/$name.log" 2>&1 &
   bg_pid=$!
 }
 # finish NAME PID: waits for a background phase and prints what it said; its status.
@@ -70,18 +72,19 @@ configure "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure "$asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++
 
 # The sanitizer build, then the fuzz targets' (clang too), beside everything before their tests.
-in_background "ASan and UBSan build" cmake --build "$asan" -j"$jobs"
+in_background "ASan and UBSan build" 10 cmake --build "$asan" -j"$jobs"
 asan_build=$bg_pid
 echo "== build (g++)"
 timed "plain build" cmake --build "$plain" -j"$jobs"
 # The packages (two builds of their own, compared), clang-tidy over the same build's
 # compilation database, and the browser tests, which build their own site from this
-# build directory.
-in_background "packages" bash -c 'cd "$1" && ctest --output-on-failure -L package' sh "$plain"
+# build directory. The packages are a test under CTest's time limit: not niced, so that
+# on 2 cores they are not starved past it behind the test suites.
+in_background "packages" 0 bash -c 'cd "$1" && ctest --output-on-failure -L package' sh "$plain"
 packages_pid=$bg_pid
-in_background "clang-tidy" "$root/tools/tidy.sh" "$plain"
+in_background "clang-tidy" 10 "$root/tools/tidy.sh" "$plain"
 tidy_pid=$bg_pid
-in_background "the web page in Chromium" "$root/tools/test_web.sh" "$plain"
+in_background "the web page in Chromium" 10 "$root/tools/test_web.sh" "$plain"
 web_pid=$bg_pid
 
 echo "== tests"
@@ -91,7 +94,7 @@ tests_status=0
 status=0
 finish "ASan and UBSan build" "$asan_build" || status=$?
 [ "$status" = 0 ] || { echo "the sanitizer build failed"; exit 1; }
-in_background "fuzz targets' build" "$root/tools/fuzz.sh" --build-only
+in_background "fuzz targets' build" 10 "$root/tools/fuzz.sh" --build-only
 fuzz_build=$bg_pid
 echo "== tests under ASan and UBSan, built with clang++"
 asan_status=0
