@@ -4,16 +4,20 @@
 # A finding prints the whole report and the path of the input that reproduces it, and
 # the script fails. Every target ends with one line: inputs run, inputs a second.
 #   tools/fuzz.sh [-runs=N | -max_total_time=S ...]   (default: -max_total_time=$FUZZ_SECONDS or 60)
+#   tools/fuzz.sh --build-only   (the targets built, none run: tools/test.sh builds them early)
 # Targets: FUZZ_TARGETS="viewer_fuzz render_fuzz" (default: every one). Build dir: FUZZ_BUILD.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
+build_only=0
+if [ "${1:-}" = --build-only ]; then build_only=1; shift; fi
 options=("$@")
 [ ${#options[@]} -gt 0 ] || options=(-max_total_time="${FUZZ_SECONDS:-60}")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DQR_FUZZ=ON -DQR_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
+[ "$build_only" = 0 ] || exit 0
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/qr-fuzz-XXXXXX")
 targets=()

@@ -28,12 +28,15 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "lib"))
+from slowness import deadline  # noqa: E402
 DEFAULT_CORPUS = ROOT / "tests" / "replay" / "corpus-digests.txt"
 DEFAULT_SEED = 1
 DEFAULT_COUNT = 10500
 # Bumped whenever the generator changes what it makes: a corpus recorded by
 # another generator cannot be compared.
 GENERATOR_VERSION = 1
+# One run's time limit, on a fast and idle machine (tests/lib/slowness.py stretches it).
 RUN_TIMEOUT = 60
 
 PROGRAMS = ("quillriddle", "quillriddle40", "pagelamp")
@@ -803,7 +806,7 @@ def run_case(build, fixtures, case, keep=None):
                "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "")}
         try:
             proc = subprocess.run(command, cwd=work, env=env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=deadline(RUN_TIMEOUT))
             status, stderr = str(proc.returncode), proc.stderr
         except subprocess.TimeoutExpired:
             status, stderr = "timeout", b""
@@ -1004,7 +1007,7 @@ def absolute(path):
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = p.add_subparsers(dest="command", required=True)
-    jobs = os.cpu_count() or 2
+    jobs = len(os.sched_getaffinity(0))  # the cores this run may use (taskset), not all the machine's
 
     r = sub.add_parser("record", help="run every case and write the corpus of digests")
     r.add_argument("build", type=absolute, help="the build directory whose programs are run")

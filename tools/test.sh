@@ -2,7 +2,15 @@
 # Installs what is missing, builds with warnings as errors, and runs every test:
 # the plain build (g++), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang++, so both compilers build everything without a warning), clang-tidy,
-# and every fuzz target for a minute, all at once.
+# every fuzz target for a minute, all at once, and the web page in Chromium.
+#
+# The phases overlap where one waits for nothing of another: the sanitizer build beside
+# the plain build and its tests, the fuzz targets' build beside the sanitizer tests,
+# the packages, clang-tidy and the web page beside both test suites. What runs beside a
+# test suite runs under nice, so that the tests come first (but the packages, a test under
+# a time limit themselves); the tests' waits are deadlines stretched by the
+# machine's load (tests/lib/helpers.sh), so that a loaded or small machine only slows
+# them. Each phase's time is printed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -25,39 +33,92 @@ if ! dpkg -s devscripts >/dev/null 2>&1; then
   else sudo apt-get update -qq && sudo apt-get install -y -qq --no-install-recommends devscripts; fi
 fi
 
-run_suite() {  # build dir, extra cmake flags...
-  local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DQR_WERROR=ON -DQR_TESTS=ON -DQR_BENCH=ON "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+start=$SECONDS
+timings=$(mktemp)
+logs=$(mktemp -d)
+trap 'rm -rf "$timings" "$logs"' EXIT
+# timed NAME COMMAND...: runs the command and notes its wall time for the summary.
+timed() {
+  local name=$1 from=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  printf '%-40s %5d s  (from %d s)%s\n' "$name" $((SECONDS - from)) $((from - start)) \
+    "$([ "$status" = 0 ] || echo ", FAILED")" >>"$timings"
+  return "$status"
+}
+# in_background NAME NICENESS COMMAND...: the command at that niceness, its output kept
+# for later; sets $bg_pid.
+in_background() {
+  local name=$1 niceness=$2
+  shift 2
+  timed "$name" nice -n "$niceness" "$@" >"$logs/$name.log" 2>&1 &
+  bg_pid=$!
+}
+# finish NAME PID: waits for a background phase and prints what it said; its status.
+finish() {
+  local status=0
+  wait "$2" || status=$?
+  echo "== $1"
+  cat "$logs/$1.log"
+  return "$status"
 }
 
-echo "== tests"
-run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The browser tests build their own site and run beside the sanitizer suite.
-web_log=$(mktemp)
-"$root/tools/test_web.sh" "$root/build-test" >"$web_log" 2>&1 &
-web_pid=$!
-# clang-tidy over the same build's compilation database, beside the sanitizer suite too.
-tidy_log=$(mktemp)
-nice -n 10 "$root/tools/tidy.sh" "$root/build-test" >"$tidy_log" 2>&1 &
-tidy_pid=$!
-echo "== tests under ASan and UBSan, built with clang++"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF \
-    -DCMAKE_CXX_COMPILER=clang++
+plain=$root/build-test asan=$root/build-asan
+configure() {  # build dir, extra cmake flags...
+  local dir=$1
+  shift
+  cmake -S "$root" -B "$dir" -DQR_WERROR=ON -DQR_TESTS=ON -DQR_BENCH=ON "$@" >/dev/null
+}
+configure "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure "$asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++
 
-echo "== fuzz targets, all at once for ${FUZZ_SECONDS:-60} s each"
+# The sanitizer build, then the fuzz targets' (clang too), beside everything before their tests.
+in_background "ASan and UBSan build" 10 cmake --build "$asan" -j"$jobs"
+asan_build=$bg_pid
+echo "== build (g++)"
+timed "plain build" cmake --build "$plain" -j"$jobs"
+# The packages (two builds of their own, compared), clang-tidy over the same build's
+# compilation database, and the browser tests, which build their own site from this
+# build directory. The packages are a test under CTest's time limit: not niced, so that
+# on 2 cores they are not starved past it behind the test suites.
+in_background "packages" 0 bash -c 'cd "$1" && ctest --output-on-failure -L package' sh "$plain"
+packages_pid=$bg_pid
+in_background "clang-tidy" 10 "$root/tools/tidy.sh" "$plain"
+tidy_pid=$bg_pid
+in_background "the web page in Chromium" 10 "$root/tools/test_web.sh" "$plain"
+web_pid=$bg_pid
+
+echo "== tests"
+tests_status=0
+(cd "$plain" && timed "tests" ctest --output-on-failure -j"$jobs" -LE package) || tests_status=$?
+
+status=0
+finish "ASan and UBSan build" "$asan_build" || status=$?
+[ "$status" = 0 ] || { echo "the sanitizer build failed"; exit 1; }
+in_background "fuzz targets' build" 10 "$root/tools/fuzz.sh" --build-only
+fuzz_build=$bg_pid
+echo "== tests under ASan and UBSan, built with clang++"
+asan_status=0
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  timed "tests under ASan and UBSan" ctest --output-on-failure -j"$jobs") || asan_status=$?
+
 fuzz_status=0
-"$root/tools/fuzz.sh" || fuzz_status=$?
-echo "== clang-tidy"
+finish "fuzz targets' build" "$fuzz_build" || fuzz_status=$?
+echo "== fuzz targets, all at once for ${FUZZ_SECONDS:-60} s each"
+[ "$fuzz_status" != 0 ] || timed "fuzz targets" "$root/tools/fuzz.sh" || fuzz_status=$?
+packages_status=0
+finish "packages" "$packages_pid" || packages_status=$?
 tidy_status=0
-wait "$tidy_pid" || tidy_status=$?
-cat "$tidy_log"
-echo "== the web page in Chromium"
+finish "clang-tidy" "$tidy_pid" || tidy_status=$?
 web_status=0
-wait "$web_pid" || web_status=$?
-cat "$web_log"
+finish "the web page in Chromium" "$web_pid" || web_status=$?
+
+echo "== time of each phase ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
+cat "$timings"
+echo "whole run: $((SECONDS - start)) s"
+[ "$tests_status" = 0 ] || { echo "the tests failed (above)"; exit 1; }
+[ "$asan_status" = 0 ] || { echo "the tests under ASan and UBSan failed (above)"; exit 1; }
+[ "$packages_status" = 0 ] || { echo "the packages failed (above)"; exit 1; }
 [ "$web_status" = 0 ] || { echo "the web page tests failed"; exit 1; }
 [ "$fuzz_status" = 0 ] || { echo "the fuzz targets found faults (above)"; exit 1; }
 [ "$tidy_status" = 0 ] || { echo "clang-tidy has findings (above)"; exit 1; }

@@ -19,11 +19,12 @@ message="Puzzle file in use, waiting. ESC=Cancel"
 holder=
 hold_lock() {
     rm -f held
-    python3 -c 'import fcntl, time
+    # Held until the test lets it go, however slow the steps meanwhile.
+    python3 -c 'import fcntl, sys, time
 f = open("PUZ", "r+b")
 fcntl.lockf(f, fcntl.LOCK_EX)
 open("held", "w").close()
-time.sleep(120)' &
+time.sleep(int(sys.argv[1]))' "$(deadline 600)" &
     holder=$!
     at_exit "kill $holder 2>/dev/null || true"
     wait_file_made held
@@ -51,7 +52,8 @@ wait_until "the message cleared" message_gone
 on_screen "FILE    -> PUZ" && fail "a file is open after Esc"
 cmp -s PUZ PUZ.before || fail "the file changed though the wait was given up"
 
-# SIGTERM and SIGHUP while waiting end the game within a second, terminal restored.
+# SIGTERM and SIGHUP while waiting end the game within a second (on a fast, idle
+# machine: the deadline is stretched, and stays far below the lock's hold), terminal restored.
 for sig in TERM HUP; do
     open_puz
     wait_for "$message"

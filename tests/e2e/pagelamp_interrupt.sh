@@ -28,7 +28,7 @@ alternate() { tm display -p -t qr:0 '#{alternate_on}'; }
 start() {  # DOCUMENT: pagelamp on it under the watcher
   rm -f "$work"/before "$work"/after "$work"/ended "$work"/ended.pid
   new_session 80 "cd $(printf %q "$work"); stty -g > before; python3 ended.py ended $(printf %q "$pagelamp") $1; \
-stty -g > after; sleep 30"
+stty -g > after; $(linger)"
 }
 
 ended_by() {  # SIGNAL-NUMBER WHAT
@@ -71,7 +71,7 @@ done
 # Ctrl+C: the script's shell is interrupted too, as by the terminal's own Ctrl+C.
 rm -f "$work"/after "$work"/ended
 new_session 80 "cd $(printf %q "$work"); stty -g > before; python3 ended.py ended bash -c \
-'for d in 1 2; do $(printf %q "$pagelamp") SAMPLE; done; echo went-on > loop-went-on'; stty -g > after; sleep 30"
+'for d in 1 2; do $(printf %q "$pagelamp") SAMPLE; done; echo went-on > loop-went-on'; stty -g > after; $(linger)"
 wait_for F1-Help
 keys Enter
 wait_for Esc-Topics

@@ -13,7 +13,7 @@ for edition in quillriddle:80 quillriddle40:40; do
   start_watched "$width" "$bin"
   pass_title
   # Another window is the current one, so that tmux flags the game's bell.
-  tm new-window -d -t qr:1 "sleep 60"
+  tm new-window -d -t qr:1 "$(linger)"
   tm select-window -t qr:1
   # Four message lines filled exactly (20 characters a group), then 400 characters more.
   text="$(printf 'the quick brown fox %.0s' $(seq 1 $((width / 5))))$(printf 'Z%.0s' $(seq 1 400))"

@@ -61,7 +61,8 @@ said() { [[ $(tm capture-pane -p -J -t qr:0) == *"$1"* ]]; }
 wait_said() { wait_until "said '$1'" said "$1"; }
 
 # ending_within_a_second SIGNAL WHAT: the program ends of SIGNAL within a second
-# of it, with the terminal given back.
+# of it (stretched on a slow build or machine; the print command would hang for
+# 1000 s), with the terminal given back.
 ending_within_a_second() {
   kill -s "$1" "$(cat pid)"
   WAIT_SECONDS=1 check_end $((128 + $(kill -l "$1"))) "$2"
@@ -138,7 +139,7 @@ done
 # ---- The game with a --record FIFO whose reader has stopped (the pipe is
 # full) and a FIFO printer: the keys still play, the print is refused. ----
 mkfifo keys.fifo
-python3 -c 'import os, time
+python3 -c 'import os, sys, time
 r = os.open("keys.fifo", os.O_RDONLY | os.O_NONBLOCK)
 w = os.open("keys.fifo", os.O_WRONLY | os.O_NONBLOCK)
 try:
@@ -148,7 +149,7 @@ except BlockingIOError:
     pass
 os.close(w)
 open("stalled", "w").close()
-time.sleep(300)' &
+time.sleep(int(sys.argv[1]))' "$(deadline 300)" &
 staller=$!
 at_exit "kill $staller 2>/dev/null || true"
 wait_until "the record FIFO full" test -e stalled

@@ -3,8 +3,10 @@
 # the real viewer in a terminal (tmux): the terminal settings come back, the
 # alternate screen is left, and the program dies of that very signal. SIGPIPE and
 # SIGXFSZ are ignored instead: the program goes on and ends normally.
+# Usage: signals_restore.sh BUILD_DIR [quillriddle|pagelamp]   (default: both)
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
+only=${2:-}
 make_work signals-e2e
 cp "$build"/data/SAMPLE.* "$work/"
 
@@ -32,9 +34,12 @@ ended() {  # expected exit status, what ended it
   [ "$(alternate)" = 0 ] || fail "$2: still on the alternate screen"
 }
 
+ran=()
 for entry in "${programs[@]}"; do
   IFS='|' read -r command ready quit <<<"$entry"
   name=$(basename "${command%% *}")
+  [ -z "$only" ] || [ "$name" = "$only" ] || continue
+  ran+=("$name")
   for sig in "${ending[@]}"; do
     start "$command" "$ready"
     kill -s "$sig" "$(cat "$work/pid")"
@@ -48,4 +53,5 @@ for entry in "${programs[@]}"; do
     ended 0 "$name, SIG$sig then $quit"
   done
 done
-echo "signals e2e: ok"
+[ ${#ran[@]} -gt 0 ] || fail "no program named '$only'"
+echo "signals e2e: ok (${ran[*]})"

@@ -6,6 +6,12 @@ source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
 make_work solve-e2e
 
+# clock_at_least SECONDS: the solve clock ("TIME ... m:ss") shows at least that.
+clock_at_least() {
+  [[ $(pane) =~ TIME[^0-9]*([0-9]+):([0-9][0-9]) ]] &&
+    ((BASH_REMATCH[1] * 60 + 10#${BASH_REMATCH[2]} >= $1))
+}
+
 for edition in quillriddle:80 quillriddle40:40; do
   bin="$build/game/${edition%%:*}"
   width=${edition##*:}
@@ -22,8 +28,8 @@ for edition in quillriddle:80 quillriddle40:40; do
   type_text "e"
   wait_for "E   E    E E"
   [ "$(row 5 | cut -c1-12)" = "E   E    E E" ] || fail "row 5 is '$(row 5)'"
-  # The clock runs with no key: 0:00 after a second, then on.
-  wait_for " 0:02"
+  # The clock runs with no key: two seconds and on (a loaded machine may look later).
+  wait_until "the clock at 0:02 or later" clock_at_least 2
   keys F2
   wait_for "ENTER MESSAGE OR CRYPTOGRAM"
   [ -z "$(row 6 | tr -d ' ')" ] || fail "QUIT kept the message: '$(row 6)'"

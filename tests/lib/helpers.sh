@@ -54,6 +54,24 @@ require_tool() {
 # test of another names its own).
 export LC_ALL=C.UTF-8
 
+# ---- Deadlines. Every wait is for an event (a text on the screen, a file, a process's
+# end), so a deadline costs nothing when things go right: it only bounds a hang, and a
+# slow run must never meet it. Each is stretched by the build's slowness (QR_SLOWNESS,
+# which CTest sets from the build: the sanitizers run several times slower) and by the
+# machine's (its load per core, counted anew at each wait). ----
+slowness() {
+  local load cores machine
+  read -r load _ </proc/loadavg
+  cores=$(nproc)
+  # Runnable work per core, rounded up; within 1 and 8, since a process pinned to a
+  # few cores (taskset) sees the load of every core.
+  machine=$(( (${load%.*} + cores) / cores ))
+  ((machine <= 8)) || machine=8
+  echo $(( ${QR_SLOWNESS:-1} * machine ))
+}
+# deadline SECONDS: that many seconds of a fast, idle machine, stretched.
+deadline() { echo $(( $1 * $(slowness) )); }
+
 # ---- tmux: one session "qr" of WIDTH x ROWS (25 unless $session_rows says otherwise), on
 # a server of its own per run. ----
 # A fresh server each run: a new session on a server still shutting down can fail.
@@ -89,8 +107,12 @@ start_watched() {
   # the whole group (the viewer's Ctrl+C) must leave it to write what it saw.
   # A trap, not an ignore, so that the program itself starts with the default.
   new_session "$width" "trap : INT; cd $(printf %q "$work"); stty -g > before; \
-sh -c 'echo \$\$ > pid; exec \"\$@\"' sh $cmd; echo \$? > status; stty -g > after; sleep 30"
+sh -c 'echo \$\$ > pid; exec \"\$@\"' sh $cmd; echo \$? > status; stty -g > after; $(linger)"
 }
+
+# What a pane runs after its program, so that the test can still read the screen: it
+# lasts longer than any wait of the test, whose clean-up ends the server anyway.
+linger() { echo "sleep $(deadline 60)"; }
 
 pane() { tm capture-pane -p -t qr:0 2>/dev/null || true; }
 row() { pane | sed -n "${1}p"; }
@@ -98,16 +120,18 @@ on_screen() { [[ $(pane) == *"$1"* ]]; }
 keys() { tm send-keys -t qr:0 "$@"; }     # tmux key names
 type_text() { tm send-keys -t qr:0 -l "$1"; }  # literal text
 
-# wait_until WHAT COMMAND...: until the command succeeds, checked every 0.05 s for
-# WAIT_SECONDS (default 10: a machine running the whole suite may be slow).
+# wait_until WHAT COMMAND...: until the command succeeds, checked every 0.05 s, for
+# at most WAIT_SECONDS (default 10) stretched by slowness: only a hang ever meets it.
 wait_until() {
-  local what=$1 i
+  local what=$1 limit end
   shift
-  for ((i = 0; i < ${WAIT_SECONDS:-10} * 20; i++)); do
-    "$@" && return 0
+  limit=$(deadline "${WAIT_SECONDS:-10}")
+  end=$((SECONDS + limit))
+  until "$@"; do
+    # One last look after the deadline: the machine may have stalled us past it.
+    ((SECONDS < end)) || { "$@" && return 0; fail "never, in $limit s: $what"; }
     sleep 0.05
   done
-  fail "never: $what"
 }
 wait_for() { wait_until "saw '$1'" on_screen "$1"; }  # text on the screen
 _row_starts() { [[ $(row "$1") == "$2"* ]]; }
@@ -128,15 +152,16 @@ pass_title() {
 }
 
 # signal_to_end SIGNAL PID: sends the signal and prints the milliseconds until the
-# process ends (up to 10 s), timed on a pidfd so that no polling adds to them.
+# process ends (waited for up to the deadline of 10 s), timed on a pidfd so that no
+# polling adds to them.
 signal_to_end() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "$(deadline 10)" <<'PY'
 import os, select, signal, sys, time
 pid = int(sys.argv[2])
 fd = os.pidfd_open(pid)
 start = time.monotonic()
 os.kill(pid, getattr(signal, "SIG" + sys.argv[1]))
-select.select([fd], [], [], 10)
+select.select([fd], [], [], int(sys.argv[3]))
 print(int((time.monotonic() - start) * 1000))
 PY
 }

@@ -28,12 +28,23 @@ mkdir -p "$snapshot" "$copy"
 (cd "$source_dir" && git ls-files -z -co --exclude-standard |
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar --null -T - -cf -) | tar -xf - -C "$snapshot"
-(cd "$snapshot" && find . -type f -print0) | while IFS= read -r -d '' f; do
-    cmp -s "$snapshot/$f" "$copy/$f" || { mkdir -p "$(dirname "$copy/$f")" && cp "$snapshot/$f" "$copy/$f"; }
-done
-(cd "$copy" && find . -type f -print0) | while IFS= read -r -d '' f; do
-    [ -e "$snapshot/$f" ] || rm "$copy/$f"
-done
+# In one process: a command per file takes minutes on a loaded machine.
+python3 - "$snapshot" "$copy" <<'PY'
+import shutil, sys
+from pathlib import Path
+snapshot, copy = Path(sys.argv[1]), Path(sys.argv[2])
+for f in snapshot.rglob("*"):
+    if not f.is_file() or f.is_symlink():
+        continue
+    to = copy / f.relative_to(snapshot)
+    if not to.is_file() or to.read_bytes() != f.read_bytes():
+        to.parent.mkdir(parents=True, exist_ok=True)
+        to.unlink(missing_ok=True)
+        shutil.copy(f, to)  # its bytes and mode, and a new time
+for f in copy.rglob("*"):
+    if (f.is_file() or f.is_symlink()) and not (snapshot / f.relative_to(copy)).is_file():
+        f.unlink()
+PY
 
 # The package build runs none of the tests again: this suite has run them.
 export DEB_BUILD_OPTIONS="parallel=$(nproc) nocheck"

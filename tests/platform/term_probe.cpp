@@ -3,7 +3,9 @@
 //   q: ends normally   x: throws   s: faults (SIGSEGV)   a: aborts
 //   b: a beep (rings the bell)   c: a clock click (silent)   t: silencing tone (silent)
 //   B: a burst of beeps through the game's Console, each followed by a frame, as a
-//      paste past the end of the message area gives them; then "BURST DONE"
+//      paste past the end of the message area gives them; then "BURST DONE IN n MS",
+//      the milliseconds the burst took
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -53,11 +55,14 @@ int Probe(Host& host, const platform::ProgramArgs&) {
         if (key == "t") host.Tone(400, 0, true);
         if (key == "B") {
             console::Console con(host);
+            const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < 50; ++i) {
                 console::Beep(con);
                 host.Present();
             }
-            Put(host, 6, 1, "BURST DONE", 0x07);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            Put(host, 6, 1, "BURST DONE IN " + std::to_string(ms.count()) + " MS", 0x07);
         }
     }
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The bell under a pseudo-terminal: fifty beeps through the game's Console, each
 followed by a frame (what a paste past the end of the message area gives), ring
-the terminal's bell a few times at most, and the probe takes the next key.
-Beeps that queued one after another would ring fifty times.
+the terminal's bell once per beep's length at most (once, or a few times where the
+machine stalls mid-burst), and the probe takes the next key. Beeps that queued one
+after another would ring fifty times.
 
 Usage: terminal_bell_pty.py TERM_PROBE
 """
@@ -12,7 +13,7 @@ import sys
 from terminal_sync_pty import Probe, fail
 
 BEL = b"\x07"
-MOST_RINGS = 3  # one ring, or a few where the machine stalls mid-burst
+BEEP_MS = 4 * 1000 / 18.2  # a beep is four timer ticks
 
 
 def main():
@@ -20,10 +21,14 @@ def main():
     p.read_until(b"READY")
     mark = len(p.out)
     os.write(p.fd, b"B")
-    end = p.read_until(b"BURST DONE", mark)
-    rings = p.out[mark:end].count(BEL)
-    if not 1 <= rings <= MOST_RINGS:
-        fail(f"{rings} rings for a burst of 50 beeps", p.out[mark:end])
+    done = p.read_until(b"BURST DONE IN ", mark)
+    end = p.read_until(b" MS", done)
+    burst_ms = int(p.out[done:end - 3])
+    rings = p.out[mark:done].count(BEL)
+    # A ring when the burst starts, and one more each time a beep's length passed.
+    most = 1 + int(burst_ms / BEEP_MS)
+    if not 1 <= rings <= most:
+        fail(f"{rings} rings for a burst of 50 beeps in {burst_ms} ms", p.out[mark:end])
     # The key after the burst is read and drawn: nothing is left queued.
     os.write(p.fd, b"k")
     p.read_until(b"107 #2", end)  # drawn over "KEY 66 #1": the changed cells only

@@ -45,7 +45,7 @@ keys Up Up Up
 wait_for "KEY 0 72 #14"
 # The bell: a beep rings it, a clock click and a silencing tone do not. tmux flags
 # a bell in a window that is not the current one.
-tm new-window -d -t qr:1 "sleep 30"
+tm new-window -d -t qr:1 "$(linger)"
 tm select-window -t qr:1
 bell() { tm display -p -t qr:0 '#{window_bell_flag}'; }
 key_shows c "KEY 99 #15"
@@ -106,7 +106,7 @@ while [ ! -e go ]; do sleep 0.05; done
 fg %1
 echo \$? > status
 stty -g > after
-sleep 30
+$(linger)
 JOB
   new_session 80 "bash --norc --noprofile '$work/job.sh'"
   wait_for "PROBE READY"

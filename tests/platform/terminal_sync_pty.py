@@ -14,6 +14,10 @@ import struct
 import sys
 import termios
 import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "lib"))
+from slowness import deadline  # noqa: E402
 
 QUERY = b"\x1b[?2026$p"
 BEGIN, END = b"\x1b[?2026h", b"\x1b[?2026l"
@@ -38,9 +42,9 @@ class Probe:
 
     def read_until(self, what, start=0):
         """Reads until `what` is in the output after `start`; returns where it ends."""
-        deadline = time.monotonic() + 20
+        end = time.monotonic() + deadline(20)
         while what not in self.out[start:]:
-            left = deadline - time.monotonic()
+            left = end - time.monotonic()
             r, _, _ = select.select([self.fd], [], [], max(left, 0))
             if not r:
                 fail(f"never saw {what!r}", self.out[start:])
@@ -58,7 +62,7 @@ class Probe:
         os.write(self.fd, b"q")
         while True:
             try:
-                r, _, _ = select.select([self.fd], [], [], 20)
+                r, _, _ = select.select([self.fd], [], [], deadline(20))
                 got = os.read(self.fd, 65536) if r else b""
             except OSError:
                 got = b""

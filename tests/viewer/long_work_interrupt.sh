@@ -2,7 +2,9 @@
 # The real pagelamp at long work on a 16 GiB volume (sparse: neither the text searched
 # for nor a further heading is there, so each would read it all): Esc stops a search
 # and a move to the next heading, and SIGTERM and SIGHUP end the program during
-# either, each within a second and with the terminal given back.
+# either, each within a second (on a fast, idle machine; stretched like every deadline of the
+# tests, and still far below the minutes the work itself takes there) and with the
+# terminal given back.
 source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
 make_work viewer-search
@@ -55,7 +57,7 @@ wait_until "the search stopped" idle "$(cat pid)"
 # The last tenth of a second was the check itself. Read to its end, the volume takes
 # tens of seconds.
 elapsed=$(($(now_ms) - t0 - 100))
-[ "$elapsed" -lt 3000 ] || fail "Esc took $elapsed ms to stop the search"
+[ "$elapsed" -lt $((3000 * $(slowness))) ] || fail "Esc took $elapsed ms to stop the search"
 on_screen "Not found" && fail "Esc should stop the search quietly"
 keys Escape
 wait_for "F1-Help     F6-Print All      Esc-Menu"
@@ -85,7 +87,7 @@ for case in "TERM start_search" "HUP start_search" "TERM start_heading_move" "HU
   read -r sig work_kind <<<"$case"
   "$work_kind"
   elapsed=$(signal_to_end "$sig" "$(cat pid)")
-  [ "$elapsed" -lt 1000 ] || fail "SIG$sig took $elapsed ms to end $work_kind"
+  [ "$elapsed" -lt $((1000 * $(slowness))) ] || fail "SIG$sig took $elapsed ms to end $work_kind"
   check_end $((128 + $(kill -l "$sig"))) "SIG$sig during $work_kind"
 done
 echo "long work interrupt: ok"

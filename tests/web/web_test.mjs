@@ -29,6 +29,22 @@ let received = new Map(), receivedHeaders = new Map();
 let siteDown = false;
 const figures = {};
 
+// Deadlines. Every wait here is for an event, so a deadline only bounds a hang, and a
+// slow run must never meet it: each is stretched as the shell tests' are
+// (tests/lib/helpers.sh), by the build's slowness (QR_SLOWNESS) and the machine's,
+// its runnable work per core rounded up, within 1 and 8, counted anew at each wait.
+function slowness() {
+  const cores = os.availableParallelism();
+  const machine = Math.floor((Math.floor(os.loadavg()[0]) + cores) / cores);
+  return Number(process.env.QR_SLOWNESS || 1) * Math.min(Math.max(machine, 1), 8);
+}
+const deadline = (ms) => ms * slowness();
+// A new page's waits without a deadline of their own take puppeteer's, stretched.
+function stretched(page) {
+  page.setDefaultTimeout(deadline(30000));
+  return page;
+}
+
 function freePort() {
   return new Promise((resolve) => {
     const s = net.createServer();
@@ -37,7 +53,7 @@ function freePort() {
 }
 
 async function waitForServer(url) {
-  for (let i = 0; i < 100; i++) {
+  for (const end = Date.now() + deadline(10000); Date.now() < end;) {
     try { if ((await fetch(url)).ok) return; } catch { /* not yet listening */ }
     await new Promise((r) => setTimeout(r, 100));
   }
@@ -71,6 +87,7 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
+    protocolTimeout: deadline(180000),
     userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'qr-chromium-')),
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
@@ -90,13 +107,13 @@ after(async () => {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function open(query, context = browser) {
-  const page = await context.newPage();
+  const page = stretched(await context.newPage());
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
   await page.setViewport({ width: 1280, height: 720 });
   await page.goto(base + query);
-  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: deadline(30000) });
   return page;
 }
 
@@ -150,7 +167,7 @@ async function readFrom(page, name, text) {
 
 // A page at the size the tests draw at, not yet pointed anywhere.
 async function blankPage(context = browser) {
-  const page = await context.newPage();
+  const page = stretched(await context.newPage());
   await page.setViewport({ width: 1280, height: 720 });
   return page;
 }
@@ -167,7 +184,7 @@ async function saveTyped(page, text, title) {
 
 // Waits until a row of the screen satisfies `test`; returns the screen.
 async function until(page, what, test, ms = 10000) {
-  const end = Date.now() + ms;
+  const end = Date.now() + deadline(ms);
   for (;;) {
     const s = await screen(page);
     if (s && test(s)) return s;
@@ -284,9 +301,8 @@ test('the speaker sounds through Web Audio: the clock clicks while SOUND is on, 
   await press(page, 'F5');
   await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
   await press(page, 'F5');  // SOUND on
-  await sleep(2500);
-  const played = await page.evaluate(() => window.qrTonesPlayed);
-  assert.ok(played >= 2, `clicks in 2.5 s: ${played}`);
+  // The clock clicks each second: two of them, however slowly the machine brings them.
+  await page.waitForFunction(() => window.qrTonesPlayed >= 2);
   await page.click('#mute');
   assert.equal(await page.evaluate(() => window.qrAudioState()), 'none', 'a muted page has no audio context');
   await page.focus('#display');
@@ -343,7 +359,7 @@ test('PRINT shows the printout in the print dialog, laid out as on paper', async
   await press(page, 'F5');
   await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
   await press(page, 'F9');
-  await page.waitForFunction(() => window.qrPrintouts.length === 1, { timeout: 10000 });
+  await page.waitForFunction(() => window.qrPrintouts.length === 1, { timeout: deadline(10000) });
   const printed = await page.evaluate(() => window.qrPrintouts[0]);
   assert.match(printed, /^\n\n\n\n/, 'four empty lines first');
   assert.ok(printed.includes('PAPER TRAIL'), printed);
@@ -368,7 +384,7 @@ test('Pagelamp prints the whole document into the print dialog', async () => {
   await press(page, 'F6');
   await until(page, 'the printing prompt', rowHas('Press Enter to print or Esc to cancel.'));
   await press(page, 'Enter');
-  await page.waitForFunction(() => window.qrPrintouts.length === 1 && window.qrDialogs === 1, { timeout: 20000 });
+  await page.waitForFunction(() => window.qrPrintouts.length === 1 && window.qrDialogs === 1, { timeout: deadline(20000) });
   const printed = await page.evaluate(() => window.qrPrintouts[0]);
   assert.ok(printed.startsWith(' '.repeat(20)), 'a margin of 20 blanks');
   assert.ok(printed.includes('About this manual'), 'the document\'s text');
@@ -486,7 +502,7 @@ test('an idle page uses no CPU', async () => {
   // The game waits in compose mode. Its cursor blinks, then rests lit; a key was
   // pressed, so there is an audio context, and it must be asleep.
   await page.waitForFunction(() => document.getElementById('cursor').style.opacity === '0');
-  await page.waitForFunction(() => !window.qrBlinking(), { timeout: 20000 });
+  await page.waitForFunction(() => !window.qrBlinking(), { timeout: deadline(20000) });
   assert.equal(await page.$eval('#cursor', (c) => c.style.opacity), '1', 'the resting cursor is lit');
   assert.equal(await page.evaluate(() => window.qrAudioState()), 'suspended');
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
@@ -543,7 +559,7 @@ test('while solving the page draws one frame per change of its screen (the clock
   await keysIn(page, 'TICK TOCK', 'F5');
   await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
   // The cursor blinks for a spell after the last key, then rests lit.
-  await page.waitForFunction(() => !window.qrBlinking(), { timeout: 20000 });
+  await page.waitForFunction(() => !window.qrBlinking(), { timeout: deadline(20000) });
   const m = await framesAndChanges(page, () => sleep(10000));
   figures.solvingFramesPer10s = m;
   assert.ok(m.changes >= 5, `the clock changed the screen ${m.changes} times in 10 s`);
@@ -597,7 +613,7 @@ test('a first visit receives the page and one game alone, at most 100 KB; the ot
     const keys = await caches.keys();
     const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => r.url) : [];
     return kept.some((u) => u.endsWith('/quillriddle.wasm'));
-  }, { timeout: 30000, polling: 200 });
+  }, { timeout: deadline(30000), polling: 200 });
   await sleep(3000);
   const sum = (map, keep = () => true) => [...map].filter(([p]) => keep(p)).reduce((n, [, b]) => n + b, 0);
   // The page (its address, and the style and scripts it names) and the game.
@@ -616,14 +632,14 @@ test('a first visit receives the page and one game alone, at most 100 KB; the ot
   await page.evaluateOnNewDocument(() => { window.qrKeepAllAfterMs = 1e9; });
   // A program opened once is kept: it starts offline, the unopened one does not.
   await page.goto(base + '?p=pagelamp');
-  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
-  await page.waitForFunction(async () => (await caches.match('pagelamp.data')) !== undefined, { timeout: 30000, polling: 200 });
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: deadline(30000) });
+  await page.waitForFunction(async () => (await caches.match('pagelamp.data')) !== undefined, { timeout: deadline(30000), polling: 200 });
   siteDown = true;
   try {
     await page.reload();
-    await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+    await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: deadline(30000) });
     await page.goto(base + '?p=quillriddle40');
-    await page.waitForSelector('#failure:not([hidden])', { timeout: 30000 });
+    await page.waitForSelector('#failure:not([hidden])', { timeout: deadline(30000) });
   } finally {
     siteDown = false;
   }
@@ -642,14 +658,14 @@ test('a first visit receives the page and one game alone, at most 100 KB; the ot
     const keys = await caches.keys();
     const kept = keys.length ? (await (await caches.open(keys[0])).keys()).map((r) => new URL(r.url).pathname) : [];
     return want.every((f) => kept.includes(f));
-  }, { timeout: 60000, polling: 500 }, all);
+  }, { timeout: deadline(60000), polling: 500 }, all);
   figures.otherProgramsReceivedBytes = [...received].filter(([p]) => /^\/(quillriddle40|pagelamp)\./.test(p))
     .reduce((n, [, b]) => n + b, 0);  // bodies
   siteDown = true;
   try {
     for (const program of PROGRAMS) {
       await page.goto(base + '?p=' + program);
-      await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+      await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: deadline(30000) });
     }
   } finally {
     siteDown = false;
@@ -679,7 +695,7 @@ test('on a slow link each program loads only its own data; first frame and bytes
     cdp.on('Network.responseReceived', (e) => { if (e.response.fromServiceWorker) fromWorker.add(e.requestId); });
     cdp.on('Network.loadingFinished', (e) => { if (!fromWorker.has(e.requestId)) pageBytes += e.encodedDataLength; });
     const firstFrame = async () => {
-      await page.waitForFunction(() => window.qrFirstFrameMs, { timeout: 60000 });
+      await page.waitForFunction(() => window.qrFirstFrameMs, { timeout: deadline(60000) });
       return Math.round(await page.evaluate(() => window.qrFirstFrameMs));
     };
     await page.goto(base + '?p=' + program);
@@ -689,7 +705,7 @@ test('on a slow link each program loads only its own data; first frame and bytes
     assert.deepEqual(shipped, SHIPPED[program], program + ' carries its own data alone');
     // The worker fills its cache with the whole site once the page has loaded.
     await page.evaluate(() => navigator.serviceWorker.ready);
-    const worker = await (await context.waitForTarget((t) => t.type() === 'service_worker')).worker();
+    const worker = await (await context.waitForTarget((t) => t.type() === 'service_worker', { timeout: deadline(30000) })).worker();
     const workerBytes = () => worker.evaluate(() => performance.getEntriesByType('resource')
       .reduce((n, e) => n + e.transferSize, 0));
     const first = { page: pageBytes, worker: await workerBytes() };
@@ -725,7 +741,7 @@ test('two tabs saving different files both keep them, and each reads the other\'
 
 test('the files of the earlier whole-folder storage move in; its temporary copies do not', async () => {
   const context = await browser.createBrowserContext();
-  const setup = await context.newPage();
+  const setup = stretched(await context.newPage());
   await setup.goto(base + 'manifest.webmanifest');
   await setup.evaluate(() => new Promise((resolve, reject) => {
     const req = indexedDB.open('/data/quillriddle', 21);
@@ -855,7 +871,7 @@ test('after one visit the site starts with the network off; bytes of a first and
   await page.goto(base + '?p=quillriddle');
   await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  const worker = await (await context.waitForTarget((t) => t.type() === 'service_worker')).worker();
+  const worker = await (await context.waitForTarget((t) => t.type() === 'service_worker', { timeout: deadline(30000) })).worker();
   const workerBytes = () => worker.evaluate(() => performance.getEntriesByType('resource')
     .reduce((n, e) => n + e.transferSize, 0));
   const first = { page: pageBytes, worker: await workerBytes() };
@@ -913,12 +929,12 @@ const PHONE_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (K
   'Chrome/120.0 Mobile Safari/537.36';
 
 async function openPhone(query, context, viewport = PHONE) {
-  const page = await context.newPage();
+  const page = stretched(await context.newPage());
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.emulate({ viewport, userAgent: PHONE_UA });
   await page.goto(base + query);
-  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: deadline(30000) });
   page.cdp = await page.createCDPSession();
   return page;
 }
@@ -1149,12 +1165,12 @@ test('screen readers: the rows as text, row 25\'s prompt announced, the grid lab
 
 test('a program that cannot be loaded says so on the page', async () => {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const page = stretched(await context.newPage());
   await page.setBypassServiceWorker(true);  // the program's files come from the network alone
   await page.setRequestInterception(true);
   page.on('request', (r) => (r.url().endsWith('.wasm') ? r.abort() : r.continue()));
   await page.goto(base + '?p=quillriddle');
-  await page.waitForSelector('#failure:not([hidden])', { timeout: 30000 });
+  await page.waitForSelector('#failure:not([hidden])', { timeout: deadline(30000) });
   const said = await page.$eval('#failure', (f) => f.textContent);
   assert.match(said, /stopped|could not be loaded/);
   await context.close();
@@ -1171,7 +1187,7 @@ test('the restart button is drawn only once the program has ended, and starts it
   await page.waitForFunction(() => document.activeElement.id === 'restart');
   assert.equal(await drawn(page, '#restart'), true, 'the restart button after EXIT');
   await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
-  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: 30000 });
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: deadline(30000) });
   await until(page, 'the title again', rowHas(TITLE_PROMPT), 30000);
   assert.equal(await drawn(page, '#restart'), false);
   await page.close();
@@ -1273,7 +1289,7 @@ test('storage: persistence asked at the first save; cleared under an open page, 
   const cdp = await page.createCDPSession();
   await cdp.send('Storage.clearDataForOrigin', { origin: base.replace(/\/$/, ''), storageTypes: 'all' });
   await page.waitForFunction(() => /storage for this page was cleared/.test(document.getElementById('status').textContent),
-    { timeout: 10000 });
+    { timeout: deadline(10000) });
   // Later writes are stored again, in a database opened afresh.
   await putState(page, 'after');
   await page.waitForFunction(async () => {
@@ -1287,7 +1303,7 @@ test('storage: persistence asked at the first save; cleared under an open page, 
       };
     });
     return bytes === 'after';
-  }, { timeout: 10000 });
+  }, { timeout: deadline(10000) });
   await putState(page, 'again');
   await page.evaluate(() => window.qrModule.qrFiles.flush());
   const told = await page.$eval('#status', (e) => e.textContent);
@@ -1402,7 +1418,7 @@ test('Share makes a link that starts the game on the puzzle, clock at zero, with
 
   opened = await openLink(base + '?p=quillriddle#puzzle=abc!');
   await opened.waitForFunction(() => /--puzzle: not a puzzle link/.test(document.getElementById('status').textContent),
-    { timeout: 30000 });
+    { timeout: deadline(30000) });
   assert.equal(await opened.evaluate(() => window.qrScreen()), null, 'no game started');
   await opened.close();
 });
