@@ -79,7 +79,10 @@ $before"
     keys Down
     type_text "Z"
     wait_until "$width: the clock at $((shown + 3)) s" clock_at_least $((shown + 3))
-    sleep 1.2  # past the writer's moment: the letters are on disk, the clock nearly
+    # The clock rewrites the kept file every second: one written after this moment
+    # holds the letters, and the clock as good as now.
+    touch typed
+    wait_until "$width: the letters on disk" test "$kept" -nt typed
     before=$(board)
     shown=$(clock)
     kill -KILL "$(cat pid)"
