@@ -18,6 +18,7 @@
 #include "game/solve/solve.h"
 #include "platform/host.h"
 #include "platform/kept_writer.h"
+#include "still_host.h"
 
 namespace {
 
@@ -28,22 +29,12 @@ constexpr std::string_view kLetters = "QWERTYUIOPASDFGHJKLZXCVBNM";
 
 // Letters without end, the clock standing still; with a writer, every change is
 // handed to it as the terminal host does.
-class TypingHost final : public platform::Host {
+class TypingHost final : public bench::StillHost {
 public:
-    explicit TypingHost(platform::KeptWriter* writer) : writer_(writer) {}
+    explicit TypingHost(platform::KeptWriter* writer) : StillHost(kEdition.Width()), writer_(writer) {}
     void Present() override {}
     platform::KeyText PollKey() override { return platform::KeyText(1, kLetters[next_++ % kLetters.size()]); }
     bool WaitInput(int) override { return true; }
-    void DiscardTypeAhead() override {}
-    std::int64_t TimeOfDayMs() override { return 12LL * 3600 * 1000 + 500; }
-    void Pause(int) override {}
-    void Tone(int, int, bool) override {}
-    int PrintWrite(std::string_view) override { return 0; }
-    int PrintEnd() override { return 0; }
-    void PrintCancel() override {}
-    int PrinterReady() override { return 0; }
-    bool Monochrome() const override { return false; }
-    int NativeColumns() const override { return kEdition.Width(); }
     void Keep(std::string_view name, std::string_view bytes) override {
         if (writer_) writer_->Keep(name, bytes);
     }

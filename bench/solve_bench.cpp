@@ -14,6 +14,7 @@
 #include "game/solve/solve.h"
 #include "platform/key_names.h"
 #include "platform/render.h"
+#include "still_host.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ using game::Next;
 
 // A host that hands out a fixed list of keys, keeps a picture of the screen at
 // every look at the keyboard, and stops the run when the keys are used up.
-class PictureHost final : public platform::Host {
+class PictureHost final : public bench::StillHost {
 public:
-    explicit PictureHost(std::vector<platform::KeyText> keys) : keys_(keys.begin(), keys.end()) {}
+    explicit PictureHost(std::vector<platform::KeyText> keys)
+        : StillHost(kEdition.Width()), keys_(keys.begin(), keys.end()) {}
     std::vector<platform::Screen> pictures;
 
     void Present() override { pictures.push_back(screen); }
@@ -42,16 +44,6 @@ public:
         return true;
     }
     void DiscardTypeAhead() override { keys_.clear(); }
-    // The clock stands still: no tick falls between the two pictures.
-    std::int64_t TimeOfDayMs() override { return 12LL * 3600 * 1000 + 500; }
-    void Pause(int) override {}
-    void Tone(int, int, bool) override {}
-    int PrintWrite(std::string_view) override { return 0; }
-    int PrintEnd() override { return 0; }
-    void PrintCancel() override {}
-    int PrinterReady() override { return 0; }
-    bool Monochrome() const override { return false; }
-    int NativeColumns() const override { return kEdition.Width(); }
 
 private:
     std::deque<platform::KeyText> keys_;
