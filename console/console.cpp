@@ -11,6 +11,7 @@
 #include "platform/dos_file.h"
 #include "platform/play_dir.h"
 #include "platform/host.h"
+#include "platform/kept_files.h"
 #include "platform/key_record.h"
 #include "platform/screen.h"
 
@@ -259,9 +260,7 @@ int DeleteRecordFileIfUnused(Console& c, bool& deleted) {
 std::string RecordFileIdentity(const Console& c) {
     const platform::DosFile& f = c.files->record;
     if (f.fd < 0) return {};
-    std::error_code error;
-    const auto path = std::filesystem::absolute(f.path, error);
-    return error ? f.path : path.lexically_normal().string();
+    return platform::KeptFileIdentity(f.path);
 }
 
 void KeepProgress(Console& c, std::string_view name, std::string_view bytes) { c.host.Keep(name, bytes); }

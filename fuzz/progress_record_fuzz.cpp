@@ -13,6 +13,7 @@
 
 #include "fuzz/memory_dir.h"
 #include "game/files/keep_progress.h"
+#include "game/files/kept_names.h"
 #include "game/frame.h"
 #include "game/progress_record.h"
 #include "platform/headless_host.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string& dir = fuzz::MemoryDirectory("progress-record-fuzz");
     {
-        std::ofstream out(dir + "/" + game::BoardKeptName(kEdition), std::ios::binary | std::ios::trunc);
+        std::ofstream out(dir + "/" + game::BoardKeptName(kEdition.Width()), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     platform::HeadlessOptions options;

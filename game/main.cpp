@@ -21,8 +21,17 @@ std::string CheckPuzzle(std::string_view link) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const platform::ProgramInfo info{
-        kEdition.programName, QR_VERSION, kEdition.summary, "", false, kStarterFiles, true, CheckPuzzle, true};
+    // Named fields: a flag added beside another can never take its place unseen.
+    const platform::ProgramInfo info{.name = kEdition.programName,
+                                     .version = QR_VERSION,
+                                     .summary = kEdition.summary,
+                                     .operands = "",
+                                     .takesColumns = false,
+                                     .starterFiles = kStarterFiles,
+                                     .recordsKeys = true,
+                                     .checkPuzzle = CheckPuzzle,
+                                     .opensOnTitle = true,
+                                     .keepsProgress = true};
     return platform::RunProgram(argc, argv, info,
                                 [](platform::Host& host, const platform::ProgramArgs& args) {
         game::SharedPuzzle shared;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/data_dir.h"
 #include "platform/play_dir.h"
@@ -43,6 +44,12 @@ std::string Failure(const char* what, const std::string& path) {
 }
 
 }  // namespace
+
+std::string KeptFileIdentity(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
 
 std::string KeptDirectory() { return XdgDirectory("XDG_STATE_HOME", ".local/state"); }
 

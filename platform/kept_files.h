@@ -13,6 +13,10 @@ using pc::KeptLoad;
 // $XDG_STATE_HOME/quillriddle, or ~/.local/state/quillriddle; empty without HOME.
 std::string KeptDirectory();
 
+// A puzzle file as a kept puzzle names it: its absolute path, so that the game
+// and the puzzle tool, started anywhere, name one file alike.
+std::string KeptFileIdentity(const std::string& path);
+
 // A kept file is small; anything longer is not one.
 inline constexpr std::size_t kKeptFileLimit = 64 * 1024;
 

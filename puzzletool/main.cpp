@@ -106,6 +106,7 @@ int RunPlace(const CommandLine& line) {
     const std::vector<std::string>& args = line.operands;
     const int n = NumberOperand(args[2]);
     const std::string initials = PlacePlayer(args[0], args[1], n);
+    ForgetKeptRead(args[0], initials);
     std::cout << args[0] << ": the next READ of " << initials.substr(0, initials.find_last_not_of(' ') + 1)
               << " gives puzzle " << n << "\n";
     return 0;

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "game/edition.h"
+#include "game/files/kept_names.h"
 #include "game/files/puzzle_format.h"
+#include "platform/kept_files.h"
 #include "puzzletool/puzzle_store.h"
 #include "puzzletool/tool_error.h"
 
@@ -39,6 +42,18 @@ std::string PlacePlayer(const std::string& path, const std::string& initials, in
         game::SetInt(header, game::PlayerLastRecord(k), number);
     });
     return held;
+}
+
+void ForgetKeptRead(const std::string& path, const std::string& initials) {
+    const std::string dir = platform::KeptDirectory();
+    if (dir.empty()) return;
+    const std::string identity = platform::KeptFileIdentity(path);
+    for (const game::Edition* ed : {&game::kEdition80, &game::kEdition40}) {
+        std::string why;
+        // Nothing kept is the usual case; a name that cannot be removed is the
+        // user's own directory refusing, and the place is set all the same.
+        platform::StoreKeptFile(dir, game::FileKeptName(ed->Width(), identity, initials), {}, true, why);
+    }
 }
 
 }  // namespace puzzles

@@ -16,6 +16,11 @@ inline constexpr int kStatusRefused = 2;
 // or a full table (nothing written), kStatusProblem for a file that cannot be used.
 std::string PlacePlayer(const std::string& path, const std::string& initials, int number);
 
+// Ends what a game kept of a puzzle READ from this file by this player (initials
+// as the table holds them), in either Edition: `place` chose their next READ, and
+// a kept puzzle would otherwise come back in its stead.
+void ForgetKeptRead(const std::string& path, const std::string& initials);
+
 // A puzzle's number as typed on the command line: a whole number from 1, or 0
 // when the text is none.
 int PuzzleNumber(const std::string& text);

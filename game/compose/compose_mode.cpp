@@ -5,6 +5,7 @@
 #include "game/compose/editor.h"
 #include "game/compose/encoder.h"
 #include "game/files/keep_progress.h"
+#include "game/files/kept_names.h"
 #include "game/files/puzzle_file.h"
 #include "game/files/shared_puzzle.h"
 #include "game/legend.h"
@@ -159,7 +160,7 @@ Next ResumeKeptPuzzle(Game& g) {
     if (g.keys != &g.keyboard) return Next::Compose;
     EnterComposeMode(g);
     std::string_view told;
-    const auto kept = LookForKeptPuzzle(g, BoardKeptName(g.ed), told);
+    const auto kept = LookForKeptPuzzle(g, BoardKeptName(g.ed.Width()), told);
     if (!kept || kept->fromFile) {
         // The line that tells why stays until the next key.
         g.compose.BottomLineMessage = !told.empty();

@@ -1,28 +1,11 @@
 #include "game/files/keep_progress.h"
 
-#include <cstdint>
-
 #include "console/console.h"
+#include "game/files/kept_names.h"
 #include "game/legend.h"
 
 namespace game {
 namespace {
-
-std::string Hex64(std::uint64_t v) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out(16, '0');
-    for (std::size_t i = 16; i-- > 0; v >>= 4) out[i] = kDigits[v & 15u];
-    return out;
-}
-
-// FNV-1a: names the file and player in a name of fixed length and plain characters.
-std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t h = 0xcbf29ce484222325ull) {
-    for (char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
 
 KeptPuzzle Snapshot(const Game& g) {
     const Puzzle& p = g.puzzle;
@@ -45,20 +28,13 @@ KeptPuzzle Snapshot(const Game& g) {
 
 }  // namespace
 
-std::string BoardKeptName(const Edition& ed) { return "puzzle-" + std::to_string(ed.Width()); }
-
-std::string FileKeptName(const Edition& ed, std::string_view fileIdentity, std::string_view initials) {
-    const std::uint64_t h = Fnv1a(initials, Fnv1a(std::string_view("\n", 1), Fnv1a(fileIdentity)));
-    return "read-" + std::to_string(ed.Width()) + "-" + Hex64(h);
-}
-
 void KeepPuzzle(Game& g) {
     if (g.keys != &g.keyboard) return;
     KeepState& keep = g.keep;
     if (keep.name.empty()) {
         keep.name = g.puzzle.PuzzleFromFile
-                        ? FileKeptName(g.ed, console::RecordFileIdentity(g.con), g.file.PlayerInitials)
-                        : BoardKeptName(g.ed);
+                        ? FileKeptName(g.ed.Width(), console::RecordFileIdentity(g.con), g.file.PlayerInitials)
+                        : BoardKeptName(g.ed.Width());
         keep.lastBytes.clear();
     }
     std::string bytes = SerializeKept(Snapshot(g));

@@ -18,11 +18,6 @@ inline constexpr std::string_view kKeptOtherVersion = "Kept puzzle: other versio
 inline constexpr std::string_view kKeptNotOwn = "Kept puzzle not yours, ignored";
 inline constexpr std::string_view kKeptUnreadable = "Kept puzzle unreadable, ignored";
 
-// Where a puzzle typed, ENCODEd or opened from a link is kept: one per Edition
-// for the user; and where a puzzle READ from a file is: one per file and player.
-std::string BoardKeptName(const Edition& ed);
-std::string FileKeptName(const Edition& ed, std::string_view fileIdentity, std::string_view initials);
-
 // Hands the puzzle in play over to be kept when it changed since the last time.
 // A demo's puzzle is not the player's: nothing of it is kept.
 void KeepPuzzle(Game& g);

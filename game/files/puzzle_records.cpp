@@ -7,6 +7,7 @@
 #include "game/cipher_key.h"
 #include "game/files/file_access.h"
 #include "game/files/keep_progress.h"
+#include "game/files/kept_names.h"
 #include "game/files/prompt.h"
 #include "game/files/puzzle_file.h"
 #include "game/format_time.h"
@@ -122,7 +123,7 @@ int CountOnDisk(Game& g, int& count) {
 std::optional<KeptPuzzle> KeptForPlayer(Game& g, const Record& header) {
     const auto& f = g.file;
     const std::string identity = RecordFileIdentity(g.con);
-    const std::string name = FileKeptName(g.ed, identity, f.PlayerInitials);
+    const std::string name = FileKeptName(g.ed.Width(), identity, f.PlayerInitials);
     std::string_view told;
     auto kept = LookForKeptPuzzle(g, name, told);
     if (!told.empty()) g.solve.BottomLineMessage = true;

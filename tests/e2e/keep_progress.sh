@@ -46,6 +46,18 @@ clock_kept() {
         fail "$1: the clock came back at $back s, $3 s were kept"
 }
 
+# comes_back WIDTH GAME SIGNAL SECONDS: a new game shows the kept notice, the board
+# as it was before the signal, and the clock as kept (within SECONDS of the screen's).
+comes_back() {
+  next_game "$1" "$2"
+  wait_for "$notice"
+  [ "$(board)" = "$before" ] || fail "$1: the board after $3 differs:
+$(board)
+--- was
+$before"
+  clock_kept "$1: $3" "$shown" "$kept_seconds" "$4"
+}
+
 for width in 80 40; do
     game=$build/game/quillriddle
     [ "$width" = 40 ] && game=$build/game/quillriddle40
@@ -67,13 +79,7 @@ for width in 80 40; do
     [ -s "$kept" ] || fail "$width: nothing kept after SIGHUP"
     kept_seconds=$(kept_clock "$kept")
 
-    next_game "$width" "$game"
-    wait_for "$notice"
-    [ "$(board)" = "$before" ] || fail "$width: the board after SIGHUP differs:
-$(board)
---- was
-$before"
-    clock_kept "$width: SIGHUP" "$shown" "$kept_seconds" 0
+    comes_back "$width" "$game" SIGHUP 0
 
     # Solving on, then killed outright: what was on disk a moment before comes back.
     keys Down
@@ -90,13 +96,7 @@ $before"
     [ "$(cat status)" = 137 ] || fail "$width: SIGKILL ended the game with status $(cat status)"
     kept_seconds=$(kept_clock "$kept")
 
-    next_game "$width" "$game"
-    wait_for "$notice"
-    [ "$(board)" = "$before" ] || fail "$width: the board after SIGKILL differs:
-$(board)
---- was
-$before"
-    clock_kept "$width: SIGKILL" "$shown" "$kept_seconds" 2
+    comes_back "$width" "$game" SIGKILL 2
     # The player's own QUIT ends it: the next game starts in compose mode.
     keys F2
     wait_for "ENTER MESSAGE OR CRYPTOGRAM"

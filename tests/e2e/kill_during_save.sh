@@ -77,7 +77,10 @@ one_run() {  # in the run's directory, its game waiting at the title's prompt
     done
     # The game opens it, and READ gives its first puzzle.
     printf '%s\nkey F4\ntype PUZ\nkey Enter\ntype K\nkey Enter\nkey F8\ndump\n' "$leave_title" > open.script
-    "$game" --headless open.script --dump open.dump > /dev/null || fail "run $run: the game failed on the file"
+    # A state directory of its own: each game of this test has one (the killed game
+    # kept its puzzle in progress, which would come back before READ).
+    XDG_STATE_HOME=$(mktemp -d "$work/state-XXXXXX") "$game" --headless open.script --dump open.dump > /dev/null ||
+        fail "run $run: the game failed on the file"
     [[ $(sed -n 2p open.dump) == "first "* ]] || fail "run $run: READ did not give the first puzzle: $(head -3 open.dump)"
     seen_total=$((seen_total + seen))
     counted_total=$((counted_total + count - 2))
@@ -90,7 +93,7 @@ for ((start = 1; start <= runs; start += batch_size)); do
         mkdir -p "r$run"
         "$tool" add "r$run/PUZ" --title first first.txt > /dev/null
         tm new-window -d -t qr -n "r$run" \
-            "cd $(printf %q "$work/r$run"); sh -c 'echo \$\$ > pid; exec \"\$0\"' $(printf %q "$game"); sleep 600"
+            "cd $(printf %q "$work/r$run"); export XDG_STATE_HOME=\$PWD/state; sh -c 'echo \$\$ > pid; exec \"\$0\"' $(printf %q "$game"); sleep 600"
     done
     for ((run = start; run <= last; run++)); do
         win=r$run

@@ -18,7 +18,7 @@ cases=(
   "terminal;/dev/full;yes;1;$never"
   "terminal;out.prn;no;0;"
   "headless;offline;yes;1;$never"
-  "headless;/dev/full;no;1;the printout of this run never printed: cannot print into /dev/full: No space left on device"
+  "headless;/dev/full;no;1;the printout of this run never printed: cannot print into '/dev/full': No space left on device"
   "headless;out.prn;no;0;"
 )
 said() { [[ $(tm capture-pane -p -J -t qr:0) == *"$1"* ]]; }

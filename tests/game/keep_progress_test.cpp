@@ -8,6 +8,7 @@
 
 #include "files_fixture.h"
 #include "game/files/keep_progress.h"
+#include "game/files/kept_names.h"
 #include "game/files/shared_puzzle.h"
 
 using namespace filestest;
@@ -37,7 +38,7 @@ struct KeepDir {
         for (const auto& e : fs::directory_iterator(state, ec)) names.push_back(e.path().filename().string());
         return names;
     }
-    fs::path Board() const { return state / game::BoardKeptName(gametest::Ed()); }
+    fs::path Board() const { return state / game::BoardKeptName(gametest::Ed().Width()); }
 };
 
 // One game from the title, the script starting in compose mode.

@@ -22,11 +22,19 @@ run() {  # STATUS CMD...: the tool, with out and err kept
 # The screen rows of the last dump of a headless run's dump file.
 last_screen() { awk '/^screen /{n=0; delete rows; next} n<25 {rows[++n]=$0} END {for (i = 1; i <= n; i++) print rows[i]}' "$1"; }
 
+# fresh CMD...: CMD with a state directory of its own. A game whose script ends in
+# the middle of a puzzle keeps it, and the next game would bring it back first.
+fresh() {
+    local state
+    state=$(mktemp -d "$work/state-XXXXXX")
+    XDG_STATE_HOME=$state "$@"
+}
+
 # play GAME FILE INITIALS: the game without its title opens FILE for INITIALS and
 # READs once; the last screen goes to standard output.
 play_read() {
     printf 'key F4\ntype %s\nkey Enter\ntype %s\nkey Enter\nkey F8\n' "$2" "$3" > read.script
-    "$1" --no-title --headless read.script --dump read.dump > /dev/null 2>&1 || fail "$1 READ of $2 for $3 failed"
+    fresh "$1" --no-title --headless read.script --dump read.dump > /dev/null 2>&1 || fail "$1 READ of $2 for $3 failed"
     last_screen read.dump
 }
 puzzle_number() { sed -n 's/.*PUZZLE  *->  *\([0-9]*\) .*/\1/p; s/^.*PUZZLE  *\([0-9]*\)  *of.*$/\1/p' | head -1; }
@@ -40,6 +48,20 @@ run 0 place P.DAT abc 3
 grep -q 'ABC gives puzzle 3' out || fail "place said: $(cat out)"
 [[ $(play_read "$q80" P.DAT ABC | puzzle_number) == 3 ]] || fail "READ after place 3 is not puzzle 3"
 run 0 place P.DAT Zq 1
+# A READ puzzle the last game kept would come back at the next READ; place is the
+# player's choice of that READ, and it ends the kept one (here place 2 stores the
+# very place READ of puzzle 1 left, so only that tells the two apart).
+printf 'key F4\ntype P.DAT\nkey Enter\ntype kpt\nkey Enter\n' > open.script
+{ cat open.script; printf 'key F8\n'; } > left.script
+"$q80" --no-title --headless left.script --dump /dev/null > /dev/null 2>&1 || fail "READ for KPT"
+run 0 place P.DAT kpt 1
+"$q80" --no-title --headless left.script --dump /dev/null > /dev/null 2>&1 || fail "READ for KPT again"
+[[ -n $(ls "$XDG_STATE_HOME"/quillriddle/read-80-* 2>/dev/null) ]] || fail "the READ puzzle was not kept"
+run 0 place P.DAT kpt 2
+[[ -z $(ls "$XDG_STATE_HOME"/quillriddle/read-80-* 2>/dev/null) ]] || fail "place left the kept READ puzzle"
+{ cat open.script; printf 'key F8\n'; } > read.script
+"$q80" --no-title --headless read.script --dump read.dump > /dev/null 2>&1 || fail "READ after place for KPT"
+[[ $(last_screen read.dump | puzzle_number) == 2 ]] || fail "READ after place 2 over a kept puzzle 1 is not puzzle 2"
 [[ $(play_read "$q40" P.DAT zq | puzzle_number) == 1 ]] || fail "READ after place 1 is not puzzle 1"
 run 0 list P.DAT
 grep -Eq '^ABC +1$' out || fail "ABC read puzzle 3, so 1 comes next: $(cat out)"
@@ -112,7 +134,7 @@ for n in 1 2 3; do
         run 0 place P.DAT LNK "$n"
         read_rows=$(play_read "$game" P.DAT LNK | cipher_rows)
         : > empty.script
-        "$game" --puzzle "$code" --headless empty.script --dump link.dump > /dev/null 2>&1 ||
+        fresh "$game" --puzzle "$code" --headless empty.script --dump link.dump > /dev/null 2>&1 ||
             fail "$(basename "$game") --puzzle of puzzle $n refused"
         link_rows=$(last_screen link.dump | cipher_rows)
         [[ -n ${read_rows//[[:space:]]/} && $read_rows == "$link_rows" ]] ||
@@ -128,10 +150,11 @@ sed '0,/^keyed yes$/s//keyed no/' p.txt > keyless.txt
 run 0 import KEYLESS.DAT keyless.txt
 run 0 link KEYLESS.DAT 1
 code=$(sed -n 1p out)
-[[ $(printf '%s' "${code:0:4}" | tr '_-' '/+' | base64 -d 2>/dev/null | head -c1) == C ]] ||
+# The code's text: a check of eight hex digits, then the kind, "C" for a cryptogram.
+[[ $(printf '%s' "${code:0:12}" | tr '_-' '/+' | base64 -d 2>/dev/null | cut -c9) == C ]] ||
     fail "a keyless puzzle's code is not a cryptogram's: $code"
 run 0 place KEYLESS.DAT LNK 1
-[[ $(play_read "$q80" KEYLESS.DAT LNK | cipher_rows) == "$("$q80" --puzzle "$code" --headless empty.script 2>/dev/null | last_screen /dev/stdin | cipher_rows)" ]] ||
+[[ $(play_read "$q80" KEYLESS.DAT LNK | cipher_rows) == "$(fresh "$q80" --puzzle "$code" --headless empty.script 2>/dev/null | last_screen /dev/stdin | cipher_rows)" ]] ||
     fail "a keyless puzzle's link shows another cryptogram than READ"
 printf 'THIS LINE IS LONGER THAN FORTY COLUMNS OF THE SMALL GAME\n' > wide.txt
 run 0 add WIDE.DAT --wide --seed 1 wide.txt
