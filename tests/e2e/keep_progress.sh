@@ -10,6 +10,8 @@ source "$(dirname "$0")/../lib/helpers.sh"
 build=$(cd "${1:?build directory}" && pwd)
 make_work keep-progress
 cd "$work"
+# Every game of this test shares one state directory: what one keeps, the next finds.
+WATCHED_STATE=$XDG_STATE_HOME
 notice="Puzzle kept as you left it"
 
 # The clock's seconds as shown on row 23 (mm:ss at the end of the row's text).

@@ -97,12 +97,16 @@ new_session() {
 }
 
 # start_watched WIDTH PROGRAM ARGS...: runs the program in $work in a new session,
-# keeping its pid, its exit status and the terminal settings before and after.
+# keeping its pid, its exit status and the terminal settings before and after. Each
+# program gets a state directory of its own, so that a puzzle a game ended by the
+# test kept does not come back in the next one; a test about that names the one
+# directory its games share in WATCHED_STATE.
 start_watched() {
-  local width=$1 cmd
+  local width=$1 cmd state
   shift
   rm -f "$work/before" "$work/after" "$work/pid" "$work/status"
-  printf -v cmd '%q ' "$@"
+  state=${WATCHED_STATE:-$(mktemp -d "$work/state-XXXXXX")}
+  printf -v cmd '%q ' env "XDG_STATE_HOME=$state" "$@"
   # The watching shell shares the program's process group: an interrupt sent to
   # the whole group (the viewer's Ctrl+C) must leave it to write what it saw.
   # A trap, not an ignore, so that the program itself starts with the default.
