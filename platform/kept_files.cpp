@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <vector>
 
 #include "platform/data_dir.h"
 #include "platform/play_dir.h"
@@ -46,9 +46,29 @@ std::string Failure(const char* what, const std::string& path) {
 }  // namespace
 
 std::string KeptFileIdentity(const std::string& path) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    std::string full = path;
+    if (full.empty() || full[0] != '/') {
+        char here[4096];
+        if (!::getcwd(here, sizeof here)) return path;
+        full = std::string(here) + "/" + path;
+    }
+    // "." and ".." and doubled slashes taken out by the letters alone, as the
+    // path was given (a small hand loop: the page's programs carry no path library).
+    std::vector<std::string_view> parts;
+    const std::string_view text = full;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('/', at), text.size());
+        const std::string_view part = text.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (std::string_view part : parts) (out += '/') += part;
+    return out.empty() ? "/" : out;
 }
 
 std::string KeptDirectory() { return XdgDirectory("XDG_STATE_HOME", ".local/state"); }

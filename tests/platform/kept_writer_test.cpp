@@ -108,3 +108,21 @@ TEST(KeptFiles, TwoGamesAtOnceNeverDamageTheFile) {
 }
 
 }  // namespace
+
+// The game (its open file's path) and the puzzle tool (the path typed) must name one
+// puzzle file alike wherever each was started and however the path was spelled.
+TEST(KeptFiles, OneFileHasOneIdentityHoweverItsPathIsSpelled) {
+    const std::string here = fs::current_path().string();
+    const struct {
+        const char* path;
+        std::string identity;
+    } cases[] = {
+        {"QUOTES", here + "/QUOTES"},
+        {"./QUOTES", here + "/QUOTES"},
+        {"sub/../QUOTES", here + "/QUOTES"},
+        {"/a//b/./c/../QUOTES", "/a/b/QUOTES"},
+        {"/../QUOTES", "/QUOTES"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::KeptFileIdentity(c.path), c.identity) << c.path;
+}
