@@ -35,7 +35,8 @@ count=$(grep -c '^puzzle ' quotes.txt)
 plain="${lines[*]}"
 plain=$(echo "$plain" | sed 's/ *$//')
 awk 'BEGIN{RS=""} {sub(/^[^\n]*\n/, ""); gsub(/[ \n]+/, " "); print toupper($0)}' \
-    "$source_dir/data/quotes.txt" | grep -qxF "$plain" || fail "puzzle 1 is not a paragraph of the source: $plain"
+    "$source_dir/data/quotes.txt" | grep -xF "$plain" > /dev/null ||
+    fail "puzzle 1 is not a paragraph of the source: $plain"  # grep reads to the end: -q would stop awk by SIGPIPE
 
 # 3. Both Editions: F4 QUOTES, initials, F8 (READ), then F3 (ANSWER).
 printf '%s\nkey F4\ntype quotes\nkey Enter\ntype new\nkey Enter\nkey F8\ndump\nkey F3\ndump\n' "$leave_title" > read.script
