@@ -17,17 +17,6 @@ constexpr std::size_t kMaxText = 4096;
 // Beyond any clock a player could run up; below what an int holds.
 constexpr int kMaxSeconds = 1 << 30;
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-constexpr auto kCrcTable = MakeCrcTable();
-
 void PutU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFFu);
 }
@@ -108,12 +97,6 @@ bool Sound(const KeptPuzzle& k, const Edition& ed) {
 }
 
 }  // namespace
-
-std::uint32_t Crc32(std::string_view bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 std::string SerializeKept(const KeptPuzzle& k) {
     Writer w;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/crc32.h"  // the check of the bytes after the head
+
 #include "game/board.h"
 #include "game/edition.h"
 
@@ -37,8 +39,5 @@ std::string SerializeKept(const KeptPuzzle& k);
 // Takes the bytes only when they are whole, of this version, and a board the
 // Edition `ed` can show: every line of its width, letters where letters go.
 KeptParse ParseKept(std::string_view bytes, const Edition& ed, KeptPuzzle& out);
-
-// CRC-32 (IEEE), the checksum of the bytes after the head.
-std::uint32_t Crc32(std::string_view bytes);
 
 }  // namespace game

@@ -1,12 +1,15 @@
 // A puzzle carried in a link: decoding and refusing its code, and starting on it.
 #include "game/files/shared_puzzle.h"
 
+#include "game/crc32.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "game/cipher_key.h"
+#include "game/crc32.h"
 
 namespace game {
 namespace {
@@ -16,17 +19,6 @@ constexpr std::string_view kCodeDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::size_t kCheckDigits = 8;
 constexpr std::string_view kCutOrChanged = "not a puzzle link: its code is cut short or changed";
-
-// CRC-32 (the reflected 0xEDB88320 of zip and PNG): every change of one link
-// character touches at most two neighbouring bytes, a burst it always notices.
-std::uint32_t Crc32(std::string_view bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 std::string CheckOf(std::string_view text) {
     std::string check(kCheckDigits, '0');
