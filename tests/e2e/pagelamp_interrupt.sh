@@ -88,7 +88,9 @@ wait_for F1-Help
 keys Enter
 wait_for Esc-Topics
 keys C-c
-wait_until "the shell's prompt after the loop" test "$(pane | grep -c 'ready>')" = 2
+# Counted at each look, not once when the wait begins.
+prompts() { [ "$(pane | grep -c 'ready>')" = "$1" ]; }
+wait_until "the shell's prompt after the loop" prompts 2
 type_text "echo mark-\$((6 * 7))"
 keys Enter
 wait_for "mark-42"
