@@ -83,7 +83,7 @@ for ((run = 1; run <= kill_runs; run++)); do
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   if [ -e kill/DOC.JNL ]; then journals=$((journals + 1))
-  elif ls kill | grep -q '\.new$'; then temps=$((temps + 1))
+  elif ls kill | has_match '\.new$'; then temps=$((temps + 1))
   fi
   seen=$(read_now kill "kill run $run")
   if [ "$seen" = "$old" ]; then olds=$((olds + 1)); else news=$((news + 1)); fi

@@ -21,7 +21,7 @@ for args in "" "good.txt" "--columns 60 good.txt D" "--volume-size 17M good.txt 
             "--page-lines x good.txt D" "--bogus good.txt D" "good.txt NINECHARS" "good.txt D.CON" "a b c"; do
   # shellcheck disable=SC2086
   [ "$(status "$bin" $args)" = 2 ] || fail "'$args' should be a usage error"
-  [ "$(wc -l < err)" = 2 ] && head -n 1 err | grep -q '^pagelamp-build: ' &&
+  [ "$(wc -l < err)" = 2 ] && head -n 1 err | has_match '^pagelamp-build: ' &&
     [ "$(tail -n 1 err)" = "Try 'pagelamp-build --help'." ] || fail "'$args': $(cat err)"
 done
 

@@ -99,7 +99,7 @@ for c in "${cases[@]}"; do
   grep -qF -- "$text" err || fail "$what: standard error lacks '$text': $(cat err)"
   [ ! -s out ] || fail "$what: wrote to standard output: $(cat out)"
   # Messages start with the program's name, so that a script's log says who refused.
-  head -n 1 err | grep -q "^$name[: ]" || fail "$what: the message does not name $name: $(head -n 1 err)"
+  head -n 1 err | has_match "^$name[: ]" || fail "$what: the message does not name $name: $(head -n 1 err)"
 done
 
 # A name with control characters is never written raw: quoted and escaped, as a
@@ -128,7 +128,7 @@ done
 # The conventions every program keeps, as getopt_long programs do: -h and --help,
 # -V and --version on standard output; a usage error is one line naming the problem
 # and a pointer to --help, status 2; help or version that cannot be written is status 1.
-version=$("${bin[quillriddle]}" --version | head -n 1)
+version=$("${bin[quillriddle]}" --version | sed -n 1p)  # not head: it would cut the program off
 version=${version#quillriddle }
 for name in "${!bin[@]}"; do
   prog=${bin[$name]}
@@ -150,7 +150,7 @@ for name in "${!bin[@]}"; do
     status=0; "$prog" $words > out 2> err || status=$?
     [ "$status" = 2 ] && [ ! -s out ] || fail "$name $words: status $status"
     [ "$(wc -l < err)" = 2 ] && [ "$(tail -n 1 err)" = "Try '$name --help'." ] &&
-      head -n 1 err | grep -q "^$name: .*'${words%%=*}'" || fail "$name $words said: $(cat err)"
+      head -n 1 err | has_match "^$name: .*'${words%%=*}'" || fail "$name $words said: $(cat err)"
   done
   for words in "--help" "--version"; do
     status=0; "$prog" $words > /dev/full 2> err || status=$?

@@ -33,7 +33,7 @@ quotes=$("$tool" list "$build/data/QUOTES" | awk '$1 ~ /^[0-9]+$/' | wc -l)
 
 # --no-title: the first key typed is compose mode's, at 12:00:00.
 printf 'type hello\n' | "$q80" --no-title --headless - > start.dump
-last_screen start.dump | sed -n 6p | grep -q '^HELLO ' || fail "--no-title: the first key did not reach compose mode"
+last_screen start.dump | sed -n 6p | has_match '^HELLO ' || fail "--no-title: the first key did not reach compose mode"
 grep -q 'PRESS ANY KEY' start.dump && fail "--no-title showed the title"
 
 # From a shell directory: QUOTES comes from the play directory, made on the spot.

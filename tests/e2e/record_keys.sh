@@ -18,7 +18,7 @@ for game in quillriddle quillriddle40; do
     printf 'key F10\ntype Hi\nkey Ins Left F5\ntype x\n' > play
     "$bin" --headless play --record keys.dat > /dev/null
     want=48690052004b003f78
-    if : | "$bin" --headless - | grep -q "ENTER MESSAGE OR CRYPTOGRAM"; then want=0044$want; fi
+    if : | "$bin" --headless - | has_match "ENTER MESSAGE OR CRYPTOGRAM"; then want=0044$want; fi
     [ "$(hex keys.dat)" = "$want" ] || fail "$game recorded $(hex keys.dat), expected $want"
 
     # A second game appends to the same file.
@@ -32,7 +32,7 @@ for game in quillriddle quillriddle40; do
     grep -q "cannot write 'nowhere/keys.dat'" err || fail "$game: message was: $(cat err)"
     [ ! -s out ] || fail "$game played although its record file could not be opened"
 
-    "$bin" --help | grep -q -- "--record FILE" || fail "$game --help does not name --record"
+    "$bin" --help | has_match -- "--record FILE" || fail "$game --help does not name --record"
 done
 
 # The viewer records nothing and says so.

@@ -14,11 +14,11 @@ make_work limit-e2e
 # the limit of 1024 bytes.
 usable() {  # directory, what happened before
   "$tool" check "$1/LIM" > "$1/check" || fail "$2: check finds problems: $(cat "$1/check")"
-  "$tool" list "$1/LIM" | grep -q "^ *1  ONE " || fail "$2: the first puzzle is gone"
+  "$tool" list "$1/LIM" | has_match "^ *1  ONE " || fail "$2: the first puzzle is gone"
   printf '%s\nkey F4\ntype lim\nkey Enter\ntype ab\nkey Enter\ntype third\nkey F3 F6\ntype THREE\nkey Enter\nkey F2\n' \
     "$leave_title" > "$1/again.keys"
   (cd "$1" && "$game" --headless again.keys > again.dump) || fail "$2: the game without the limit"
-  "$tool" list "$1/LIM" | grep -q "^ *2  THREE " || fail "$2: the next SAVE is not puzzle 2"
+  "$tool" list "$1/LIM" | has_match "^ *2  THREE " || fail "$2: the next SAVE is not puzzle 2"
 }
 
 # 1. In a terminal.

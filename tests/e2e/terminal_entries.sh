@@ -46,7 +46,7 @@ for entry in "${programs[@]}"; do
     signal_to_end HUP "$(cat "$work/pid")" >/dev/null
     check_end "$name under $term"
     wait_until "$name under $term: the cursor shown again" _bytes_have $'\033[?25h'
-    if infocmp -1 "$term" | grep -q '^[[:space:]]smcup=' || [ "$term" = linux ]; then
+    if infocmp -1 "$term" | has_match '^[[:space:]]smcup=' || [ "$term" = linux ]; then
       _bytes_have $'\033[?1049h' || fail "$name under $term: no alternate screen, which its entry has"
       _bytes_have $'\033[?1049l' || fail "$name under $term: the alternate screen never left"
     else

@@ -29,6 +29,11 @@ fail() {
   exit 1
 }
 
+# has_match GREP-ARGS...: grep -q at the end of a pipe. It reads its input to the end: -q
+# stops at the first match, and a producer still writing then dies of SIGPIPE, which
+# pipefail takes for a failure (or, under !, for a success).
+has_match() { grep "$@" > /dev/null; }
+
 # make_work NAME: a scratch directory in $work, removed when the script ends.
 make_work() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/qr-$1-XXXXXX")

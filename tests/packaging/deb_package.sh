@@ -119,11 +119,11 @@ done
 cfi_check=()
 if [ "$(dpkg-architecture -qDEB_HOST_ARCH_CPU)" != amd64 ]; then
     cfi_check=(--nocfprotection)  # hardening-check knows the x86 mark only
-elif ! readelf -n "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/crti.o" | grep -q 'x86 feature: IBT, SHSTK'; then
+elif ! readelf -n "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/crti.o" | has_match 'x86 feature: IBT, SHSTK'; then
     cfi_check=(--nocfprotection)
     objects=0
     while IFS= read -r -d '' object; do
-        readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || fail "$object is built without -fcf-protection"
+        readelf -n "$object" | has_match 'x86 feature: IBT, SHSTK' || fail "$object is built without -fcf-protection"
         objects=$((objects + 1))
     done < <(find "$first"/quillriddle-*/obj-* -name '*.o' -print0)
     [ "$objects" -gt 50 ] || fail "only $objects objects in the build directory"
@@ -131,7 +131,7 @@ elif ! readelf -n "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/crti.o" | 
 fi
 for program in "$work"/root/usr/games/* "$work"/root/usr/bin/*; do
     hardening-check "${cfi_check[@]}" --quiet "$program" || fail "$program is not hardened: $(hardening-check "$program")"
-    ! readelf -SW "$program" | grep -qF ' .comment ' || fail "$program keeps its .comment section"
+    ! readelf -SW "$program" | has_match -F ' .comment ' || fail "$program keeps its .comment section"
 done
 
 # The software centres' metadata of both packages.

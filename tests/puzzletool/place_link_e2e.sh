@@ -37,7 +37,7 @@ play_read() {
     fresh "$1" --no-title --headless read.script --dump read.dump > /dev/null 2>&1 || fail "$1 READ of $2 for $3 failed"
     last_screen read.dump
 }
-puzzle_number() { sed -n 's/.*PUZZLE  *->  *\([0-9]*\) .*/\1/p; s/^.*PUZZLE  *\([0-9]*\)  *of.*$/\1/p' | head -1; }
+puzzle_number() { sed -n 's/.*PUZZLE  *->  *\([0-9]*\) .*/\1/p; s/^.*PUZZLE  *\([0-9]*\)  *of.*$/\1/p' | sed -n 1p; }
 cipher_rows() { sed -n '5,15p'; }  # the message area: the board's cryptogram rows
 
 printf 'A FIRST QUOTE TO SOLVE\n\nTHE SECOND ONE HERE\n\nA THIRD AND LAST ONE\n' > three.txt
@@ -121,7 +121,7 @@ cmp -s P.DAT P.DAT.before || fail "place wrote while the lock was held"
 touch release
 wait "$placer" || fail "place after the lock was released: $(cat place.err)"
 wait "$holder" || true
-"$tool" list P.DAT | grep -Eq '^LCK +2$' || fail "place did not set LCK's place after the wait"
+"$tool" list P.DAT | has_match -E '^LCK +2$' || fail "place did not set LCK's place after the wait"
 
 # link: the code, then a command line per game that shows the whole puzzle.
 for n in 1 2 3; do

@@ -35,8 +35,7 @@ count=$(grep -c '^puzzle ' quotes.txt)
 plain="${lines[*]}"
 plain=$(echo "$plain" | sed 's/ *$//')
 awk 'BEGIN{RS=""} {sub(/^[^\n]*\n/, ""); gsub(/[ \n]+/, " "); print toupper($0)}' \
-    "$source_dir/data/quotes.txt" | grep -xF "$plain" > /dev/null ||
-    fail "puzzle 1 is not a paragraph of the source: $plain"  # grep reads to the end: -q would stop awk by SIGPIPE
+    "$source_dir/data/quotes.txt" | has_match -xF "$plain" || fail "puzzle 1 is not a paragraph of the source: $plain"
 
 # 3. Both Editions: F4 QUOTES, initials, F8 (READ), then F3 (ANSWER).
 printf '%s\nkey F4\ntype quotes\nkey Enter\ntype new\nkey Enter\nkey F8\ndump\nkey F3\ndump\n' "$leave_title" > read.script
@@ -46,7 +45,7 @@ for game in quillriddle quillriddle40; do
     width=80; [[ $game == quillriddle40 ]] && width=40
     got=$(row "$game.dump" 1 1)
     [[ $got == "$title"* ]] || fail "$game: row 1 shows '$got', not the title '$title'"
-    row "$game.dump" 1 20 | grep -qE "PUZZLE +(-> +)?1 +of +$count( |$)" || fail "$game: $(row "$game.dump" 1 20)"
+    row "$game.dump" 1 20 | has_match -E "PUZZLE +(-> +)?1 +of +$count( |$)" || fail "$game: $(row "$game.dump" 1 20)"
     for i in 0 1 2 3; do
         plainRow=$(printf "%-${width}s" "${lines[$i]}")
         cipherRow=$(echo "$plainRow" | tr 'A-Z' "$key")

@@ -99,7 +99,7 @@ grep -qx 'line NO BREAK\.' curly.out || fail "no-break space: $(cat curly.out)"
 # The same long text fits at 80 columns; --hidden-key marks the puzzle as SAVE does after Alt+F3.
 
 run 0 add P.DAT --wide --hidden-key --title Wide long.txt
-"$tool" export P.DAT | grep -A7 '^title Wide' | grep -qx 'hidden yes' || fail "--hidden-key not stored"
+"$tool" export P.DAT | grep -A7 '^title Wide' | has_match -x 'hidden yes' || fail "--hidden-key not stored"
 run 0 list P.DAT
 [[ $(grep -c '^ *[0-9]' out) -eq 4 ]] || fail "list after adding: $(cat out)"
 grep -q '^ *4  Wide ' out || fail "list: $(cat out)"
