@@ -25,11 +25,20 @@ clock_at_least() {
     [ -n "$seconds" ] && [ "$seconds" -ge "$1" ]
 }
 
-# A new game up to its title's prompt, then the key that leaves it.
+# Whole seconds, rounded up, since a moment taken from $EPOCHREALTIME: how far a
+# running clock can have moved meanwhile, however slow the machine.
+seconds_since() {
+    local now=${EPOCHREALTIME/./} then=${1/./}
+    echo $(( (10#$now - 10#$then + 999999) / 1000000 ))
+}
+
+# A new game up to its title's prompt, then the key that leaves it; the clock
+# comes back no earlier than that key.
 next_game() {
     start_watched "$1" "$2"
     WAIT_SECONDS=30 wait_for "PRESS ANY KEY TO CONTINUE"
     keys Enter
+    left_title=$EPOCHREALTIME
 }
 
 # The clock in the kept file: the last field but the cursor's two bytes.
@@ -37,15 +46,18 @@ kept_clock() {
     python3 -c 'import struct, sys; print(struct.unpack("<i", open(sys.argv[1], "rb").read()[-6:-2])[0])' "$1"
 }
 # clock_kept WHAT SHOWN KEPT BEHIND: the kept clock is the one shown, up to BEHIND
-# seconds older (the last write before a SIGKILL) or a tick newer (one between the
-# look at the screen and the signal); the next game shows it, or one tick later.
+# seconds older (the last write before a SIGKILL) or as much newer as the clock
+# ran between the look at the screen and the signal; the next game shows it, plus
+# what it ran since its title was left. Each "ran" is a tick more than the seconds
+# that passed, so that a loaded machine cannot fail it and an idle one holds it tight.
 clock_kept() {
-    [ "$3" -le $(($2 + 1)) ] && [ "$3" -ge $(($2 - $4)) ] ||
-        fail "$1: the clock kept is $3 s, the screen showed $2 s"
-    local back
+    [ "$3" -le $(($2 + 1 + signal_after)) ] && [ "$3" -ge $(($2 - $4)) ] ||
+        fail "$1: the clock kept is $3 s, the screen showed $2 s, $signal_after s before the signal"
+    local back ran
     back=$(clock)
-    [ "$back" -ge "$3" ] && [ "$back" -le $(($3 + 1)) ] ||
-        fail "$1: the clock came back at $back s, $3 s were kept"
+    ran=$(seconds_since "$left_title")
+    [ "$back" -ge "$3" ] && [ "$back" -le $(($3 + 1 + ran)) ] ||
+        fail "$1: the clock came back at $back s, $3 s were kept, $ran s before"
 }
 
 # comes_back WIDTH GAME SIGNAL SECONDS: a new game shows the kept notice, the board
@@ -75,8 +87,10 @@ for width in 80 40; do
     type_text "Q"
     wait_until "$width: the clock at 2 s" clock_at_least 2
     before=$(board)
+    looked=$EPOCHREALTIME
     shown=$(clock)
     kill -HUP "$(cat pid)"
+    signal_after=$(seconds_since "$looked")
     check_end 129 "$width: SIGHUP in the middle of a puzzle"
     [ -s "$kept" ] || fail "$width: nothing kept after SIGHUP"
     kept_seconds=$(kept_clock "$kept")
@@ -92,8 +106,10 @@ for width in 80 40; do
     touch typed
     wait_until "$width: the letters on disk" test "$kept" -nt typed
     before=$(board)
+    looked=$EPOCHREALTIME
     shown=$(clock)
     kill -KILL "$(cat pid)"
+    signal_after=$(seconds_since "$looked")
     wait_until "$width: the game killed" ended
     [ "$(cat status)" = 137 ] || fail "$width: SIGKILL ended the game with status $(cat status)"
     kept_seconds=$(kept_clock "$kept")

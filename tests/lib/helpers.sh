@@ -3,6 +3,7 @@
 # It sets strict mode, gives one exit trap that runs every registered clean-up,
 # a scratch directory, a CI-aware check for tools, and the tmux helpers.
 set -euo pipefail
+_helpers_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # ---- Clean-up at exit: every step registered runs, the last registered first
 # (a server stops before its directory goes), whichever fails. ----
@@ -93,7 +94,12 @@ _tmux_cleanup() {
 # new_session WIDTH COMMAND: a new server with the session qr running COMMAND (a shell line).
 new_session() {
   require_tool tmux
-  [ "$_tmux_runs" -gt 0 ] || at_exit _tmux_cleanup
+  if [ "$_tmux_runs" = 0 ]; then
+    at_exit _tmux_cleanup
+    # The exit trap never runs when CTest kills the test at its time limit: the
+    # reaper, outside the test's processes, ends the servers then (tmux_reaper.py).
+    setsid -f python3 "$_helpers_dir/tmux_reaper.py" "$$" "qr-$$-" </dev/null >/dev/null 2>&1
+  fi
   [ -z "$_tmux_sock" ] || tm kill-server 2>/dev/null || true
   _tmux_runs=$((_tmux_runs + 1))
   _tmux_sock="qr-$$-$_tmux_runs"
