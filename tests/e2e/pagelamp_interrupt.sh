@@ -23,8 +23,6 @@ code = child.wait()
 open(sys.argv[1], "w").write("signal %d" % -code if code < 0 else "exit %d" % code)
 PY
 
-alternate() { tm display -p -t qr:0 '#{alternate_on}'; }
-
 start() {  # DOCUMENT: pagelamp on it under the watcher
   rm -f "$work"/before "$work"/after "$work"/ended "$work"/ended.pid
   new_session 80 "cd $(printf %q "$work"); stty -g > before; python3 ended.py ended $(printf %q "$pagelamp") $1; \
@@ -35,7 +33,7 @@ ended_by() {  # SIGNAL-NUMBER WHAT
   wait_file "$work/after"
   [ "$(cat "$work/ended")" = "signal $1" ] || fail "$2: ended by '$(cat "$work/ended")', not signal $1"
   cmp -s "$work/before" "$work/after" || fail "$2: terminal settings not given back"
-  [ "$(alternate)" = 0 ] || fail "$2: still on the alternate screen"
+  wait_until "$2: the alternate screen left" left_alternate
 }
 
 # document | what its first screen shows | a key and the text it brings up, or nothing
@@ -63,6 +61,7 @@ done
 for sig in INT TERM; do
   start SAMPLE
   wait_for F1-Help
+  wait_file "$work/ended.pid"  # the watcher writes it once the viewer runs: perhaps after its first screen
   kill -s "$sig" "$(cat "$work/ended.pid")"
   ended_by "$(kill -l "$sig")" "SIG$sig"
 done

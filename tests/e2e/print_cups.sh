@@ -14,7 +14,6 @@ at_exit '[ -z "$cupsd_pid" ] || { kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_
 fail_details() { echo "--- cupsd log"; tail -n 30 "$work/cups/log/error_log" 2>/dev/null || true; }
 # The machine may be busy: each wait allows a minute.
 WAIT_SECONDS=60
-off_screen() { ! on_screen "$1"; }
 
 # One job per printout, however many lines it has: the printout just made is
 # one more completed job, and no more.

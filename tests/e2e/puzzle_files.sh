@@ -133,5 +133,5 @@ check_end 1 "a failed header write in a terminal"
 wait "$err_reader"
 tty_err=$(cat tty-err 2>/dev/null || true)
 grep -q "Disk Full" <<<"$tty_err" || fail "terminal run: standard error says '$tty_err'"
-[[ $(tm display -p -t qr '#{alternate_on}') == 0 ]] || fail "still on the alternate screen"
+wait_until "the alternate screen left" left_alternate
 echo "puzzle files e2e: ok"

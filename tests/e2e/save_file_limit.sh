@@ -51,7 +51,7 @@ keys Escape
 wait_for "ENTER MESSAGE OR CRYPTOGRAM"
 keys F2
 check_end 0 "the game under the limit"
-[ "$(tm display -p -t qr:0 '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+wait_until "the alternate screen left" left_alternate
 usable "$work/tty" "terminal"
 
 # 2. Headless: the same keys; the screens go through a pipe, which has no size limit.

@@ -20,8 +20,6 @@ ending=(HUP INT QUIT TERM USR1 USR2 ALRM VTALRM PROF XCPU IO PWR STKFLT SYS TRAP
         ABRT SEGV BUS FPE ILL RTMIN RTMIN+5 RTMAX)
 ignored=(PIPE XFSZ)
 
-alternate() { tm display -p -t qr:0 '#{alternate_on}'; }
-
 start() {  # program and arguments (word-split), its first screen's text
   # shellcheck disable=SC2086
   start_watched 80 sh -c 'ulimit -c 0; exec "$@"' sh $1
@@ -31,7 +29,7 @@ start() {  # program and arguments (word-split), its first screen's text
 
 ended() {  # expected exit status, what ended it
   check_end "$1" "$2"
-  [ "$(alternate)" = 0 ] || fail "$2: still on the alternate screen"
+  wait_until "$2: the alternate screen left" left_alternate
 }
 
 ran=()

@@ -16,7 +16,7 @@ start_entry() {
   local width=$1 entry=$prefix/share/applications/$2 exec
   exec=$(sed -n 's/^Exec=//p' "$entry")
   [ -n "$exec" ] || fail "$entry has no Exec line"
-  new_session "$width" "cd $(printf %q "$work"); unset XDG_DATA_HOME; HOME=$(printf %q "$work/home") PATH=$(printf %q "$prefix/bin"):\$PATH $exec; echo \$? > status; sleep 30"
+  new_session "$width" "cd $(printf %q "$work"); unset XDG_DATA_HOME; HOME=$(printf %q "$work/home") PATH=$(printf %q "$prefix/bin"):\$PATH $exec; echo \$? > status; $(linger)"
 }
 pane_rows() { pane | wc -l; }
 no_notice() { ! on_screen "Please enlarge" || fail "$1: the terminal was found too small"; }
@@ -28,7 +28,7 @@ for entry in "quillriddle.desktop:80:ENCODE ->  F3" "quillriddle40.desktop:40:EN
   pass_title
   no_notice "$desktop"
   [ "$(pane_rows)" -eq 24 ] || fail "$desktop: the pane has $(pane_rows) rows"
-  on_screen "$legend" || fail "$desktop: the legend is not shown"
+  wait_until "$desktop: the legend shown" on_screen "$legend"
   # A puzzle file of the play directory, for the prompts of row 25 on the last row.
   keys F4
   wait_row 24 "Enter Disk File ID:"

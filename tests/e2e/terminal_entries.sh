@@ -45,14 +45,17 @@ for entry in "${programs[@]}"; do
     wait_file "$work/pid"
     signal_to_end HUP "$(cat "$work/pid")" >/dev/null
     check_end "$name under $term"
-    wait_until "$name under $term: the cursor shown again" _bytes_have $'\033[?25h'
+    # The copy lags the program, so the test waits for the leave bytes' last part
+    # (the main screen, or the picture cleared on the one screen): all are there then.
     if infocmp -1 "$term" | has_match '^[[:space:]]smcup=' || [ "$term" = linux ]; then
+      wait_until "$name under $term: the alternate screen left" _bytes_have $'\033[?1049l'
       _bytes_have $'\033[?1049h' || fail "$name under $term: no alternate screen, which its entry has"
-      _bytes_have $'\033[?1049l' || fail "$name under $term: the alternate screen never left"
     else
+      # Cleared right after Alt is given back: a frame may clear the screen too.
+      wait_until "$name under $term: the picture cleared on its one screen" _bytes_have $'\033[?1036l\033[H\033[2J'
       ! _bytes_have $'\033[?1049' || fail "$name under $term: an alternate screen its entry does not have"
-      _bytes_have $'\033[H\033[2J' || fail "$name under $term: the picture left on its one screen"
     fi
+    _bytes_have $'\033[?25h' || fail "$name under $term: the cursor not shown again"
   done
 done
 echo "terminal entries: ok"

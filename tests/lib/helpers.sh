@@ -130,8 +130,14 @@ sh -c 'echo \$\$ > pid; exec \"\$@\"' sh $cmd; echo \$? > status; stty -g > afte
 linger() { echo "sleep $(deadline 60)"; }
 
 pane() { tm capture-pane -p -t qr:0 2>/dev/null || true; }
+# Whether the pane shows the alternate screen. tmux reads a program's last bytes in its
+# own time, after the program may have ended: a test waits for the main screen to come
+# back (left_alternate), never looks once.
+alternate() { tm display -p -t qr:0 '#{alternate_on}'; }
+left_alternate() { [ "$(alternate)" = 0 ]; }
 row() { pane | sed -n "${1}p"; }
 on_screen() { [[ $(pane) == *"$1"* ]]; }
+off_screen() { ! on_screen "$1"; }  # for a wait: what goes away may still show for a moment
 keys() { tm send-keys -t qr:0 "$@"; }     # tmux key names
 type_text() { tm send-keys -t qr:0 -l "$1"; }  # literal text
 

@@ -17,8 +17,7 @@ start() {  # extra environment for the probe, e.g. NO_COLOR=1
 end_and_gone() {  # expected status, what ended it
   check_end "$1" "$2"
   # The alternate screen was left: the probe's picture is gone.
-  on_screen "PROBE READY" && fail "$2: the probe's screen is still shown"
-  return 0
+  wait_until "$2: the probe's screen gone" off_screen "PROBE READY"
 }
 
 key_shows() {  # tmux key name, expected text on row 4
@@ -64,12 +63,11 @@ keys q
 end_and_gone 0 "normal end (monochrome)"
 
 # TERM=linux (also what a multiplexer may report): the alternate screen is left too.
-alternate() { tm display -p -t qr:0 '#{alternate_on}'; }
 start TERM=linux
 [ "$(alternate)" = 1 ] || fail "TERM=linux: no alternate screen entered"
 keys q
 end_and_gone 0 "normal end (TERM=linux)"
-[ "$(alternate)" = 0 ] || fail "TERM=linux: still on the alternate screen"
+wait_until "TERM=linux: the alternate screen left" left_alternate
 
 # An exception reaches the top and the terminal is given back before the message.
 start
@@ -116,7 +114,7 @@ kill -s TSTP "$(cat "$work/pid")"
 wait_file "$work/stopped"
 cmp -s "$work/before" "$work/stopped" ||
   fail "settings not restored while stopped: $(cat "$work/before") vs $(cat "$work/stopped")"
-on_screen "PROBE READY" && fail "the probe's screen is still shown while stopped"
+wait_until "the probe's screen gone while it is stopped" off_screen "PROBE READY"
 touch "$work/go"
 wait_for "PROBE READY"
 key_shows F5 "KEY 0 63 #1"

@@ -50,7 +50,7 @@ start_watched 80 "$viewer" doc/SAMPLE
 waiting_row
 let_go
 wait_for "F6-Print All"
-on_screen "Waiting for pagelamp-build" && fail "the wait's message stayed"
+wait_until "the wait's message gone" off_screen "Waiting for pagelamp-build"
 keys Escape
 check_end 0 "the document opened after the wait"
 
