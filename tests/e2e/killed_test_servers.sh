@@ -14,12 +14,13 @@ new_session 40 "sleep 600"
 echo "qr-\$\$-1" > $(printf %q "$work/socket")
 sleep 600
 SH
+# Its limit need only let bash start a tmux server, which no sanitizer slows.
 cat > project/CMakeLists.txt <<CM
 cmake_minimum_required(VERSION 3.16)
 project(hang NONE)
 enable_testing()
 add_test(NAME hang COMMAND bash hang.sh WORKING_DIRECTORY \${CMAKE_SOURCE_DIR})
-set_tests_properties(hang PROPERTIES TIMEOUT $(deadline 5))
+set_tests_properties(hang PROPERTIES TIMEOUT $(QR_SLOWNESS=1 deadline 3))
 CM
 "$cmake" -S project -B project/build > cmake.log || fail "configure: $(cat cmake.log)"
 # What the hung test leaves in its temporary directory goes with this test's.
