@@ -4,7 +4,7 @@
 # Usage: killed_test_servers.sh CMAKE CTEST
 source "$(dirname "$0")/../lib/helpers.sh"
 cmake=${1:?cmake} ctest=${2:?ctest}
-require_tool tmux setsid
+require_tool tmux
 make_work killed-servers
 cd "$work"
 mkdir project

@@ -93,7 +93,7 @@ _tmux_cleanup() {
 
 # new_session WIDTH COMMAND: a new server with the session qr running COMMAND (a shell line).
 new_session() {
-  require_tool tmux
+  require_tool tmux setsid python3
   if [ "$_tmux_runs" = 0 ]; then
     at_exit _tmux_cleanup
     # The exit trap never runs when CTest kills the test at its time limit: the
