@@ -294,9 +294,9 @@ Move Copy(const std::string& cap) {
 }
 
 // A capability that takes a count or a place, in its shortest form.
-Move Param(const std::string& cap, int n, int n2 = 0) {
-    if (cap.empty()) return None();
-    Move m = ExpandCapability(cap, n, n2);
+Move Param(const CompiledCap& cap, int n, int n2 = 0) {
+    if (cap.text.empty()) return None();
+    Move m = ExpandCompiled(cap, n, n2);
     CompactCsi(m);
     return m;
 }
@@ -322,27 +322,27 @@ Move Pick(const Move& a, const Move& b) {
     return b.length < a.length ? b : a;
 }
 
-Move Absolute(const TerminalCaps& t, int row, int col) {
-    return Pick(Param(t.cup, row - 1, col - 1), row == 1 && col == 1 ? Copy(t.home) : None());
+Move Absolute(const TerminalStrings& t, int row, int col) {
+    return Pick(Param(t.cup, row - 1, col - 1), row == 1 && col == 1 ? Copy(t.caps.home) : None());
 }
 
 // Relative moves need the row; a column of 0 (not known) needs an absolute column.
 // A line feed never scrolls here: it only moves down inside the picture, and never
 // from a scroll region's bottom row (see CheapestMove); a reverse index only moves
 // up from below the top.
-Move Relative(const TerminalCaps& t, int fromRow, int fromCol, int row, int col) {
+Move Relative(const TerminalStrings& t, int fromRow, int fromCol, int row, int col) {
     Move m;
     const int dr = row - fromRow;
-    if (dr > 0) Append(m, Pick(Param(t.cud, dr), Repeat(t.cud1, dr)));
-    else if (dr < 0) Append(m, Pick(Param(t.cuu, -dr), Repeat(t.ri, -dr)));
+    if (dr > 0) Append(m, Pick(Param(t.cud, dr), Repeat(t.caps.cud1, dr)));
+    else if (dr < 0) Append(m, Pick(Param(t.cuu, -dr), Repeat(t.caps.ri, -dr)));
     const int dc = fromCol > 0 ? col - fromCol : 0;
     if (fromCol > 0 && dc == 0) return m;
-    Move h = col == 1 ? Copy(t.cr) : None();
-    if (fromCol > 0 && dc == -1) h = Pick(h, Copy(t.cub1));
+    Move h = col == 1 ? Copy(t.caps.cr) : None();
+    if (fromCol > 0 && dc == -1) h = Pick(h, Copy(t.caps.cub1));
     if (fromCol > 0) h = Pick(h, dc > 0 ? Param(t.cuf, dc) : Param(t.cub, -dc));
     h = Pick(h, Param(t.hpa, col - 1));
     if (col > 1) {
-        Move home = Copy(t.cr);
+        Move home = Copy(t.caps.cr);
         Append(home, Param(t.cuf, col - 1));
         h = Pick(h, home);
     }
@@ -358,7 +358,7 @@ bool CrossesMargin(const ScrollRegion& region, int fromRow, int row) {
     return (fromRow <= region.bottom && row > region.bottom) || (fromRow >= region.top && row < region.top);
 }
 
-Move CheapestMove(const TerminalCaps& t, int fromRow, int fromCol, int row, int col, const ScrollRegion& region) {
+Move CheapestMove(const TerminalStrings& t, int fromRow, int fromCol, int row, int col, const ScrollRegion& region) {
     Move best = Absolute(t, row, col);
     if (fromRow > 0 && !CrossesMargin(region, fromRow, row)) best = Pick(best, Relative(t, fromRow, fromCol, row, col));
     return best;
@@ -366,7 +366,7 @@ Move CheapestMove(const TerminalCaps& t, int fromRow, int fromCol, int row, int 
 
 void MoveTo(Painter& p, int row, int col) {
     if (p.v.row == row && p.v.col == col) return;
-    Move m = CheapestMove(p.t.caps, p.v.row, p.v.col, row, col, p.v.region);
+    Move m = CheapestMove(p.t, p.v.row, p.v.col, row, col, p.v.region);
     p.out.append(m.bytes, static_cast<std::size_t>(m.length));
     p.v.row = row;
     p.v.col = col;
@@ -426,7 +426,7 @@ void Reach(Painter& p, int row, int col, Cell target) {
             return;
         }
     }
-    const Move m = CheapestMove(p.t.caps, p.v.row, p.v.col, row, col, p.v.region);
+    const Move m = CheapestMove(p.t, p.v.row, p.v.col, row, col, p.v.region);
     const int moveCost = m.length + PenCost(p, p.v.attr, target);
     if (p.v.row == row && p.v.col > 0 && p.v.col < col) {
         int cost = 0, pen = p.v.attr;
@@ -483,7 +483,7 @@ void DrawRow(Painter& p, int row, const Cell* was) {
             const bool moreAfter = lastDiff > end;
             const bool toEnd = end == cols && p.lineEndOk && !p.t.caps.el.empty();
             const int span = lastChanged - col + 1;
-            const Move erase = toEnd ? Copy(p.t.caps.el) : Param(p.t.caps.ech, span);
+            const Move erase = toEnd ? Copy(p.t.caps.el) : Param(p.t.ech, span);
             if (erase.ok && erase.length + (moreAfter && !toEnd ? 4 : 0) < span) {
                 Reach(p, row, col, cell);
                 SetPen(p, cell);
@@ -583,7 +583,7 @@ void ApplyShift(Painter& p, const Shift& s, Cell fill) {
     const TerminalCaps& t = p.t.caps;
     const ScrollRegion band{s.top, s.bottom};
     if (p.v.region != band) {
-        const Move region = Param(t.csr, s.top - 1, s.bottom - 1);
+        const Move region = Param(p.t.csr, s.top - 1, s.bottom - 1);
         p.out.append(region.bytes, static_cast<std::size_t>(region.length));
         p.v.region = band;
         // The DEC form sends the cursor home; after another, where it is is not known.
@@ -591,10 +591,10 @@ void ApplyShift(Painter& p, const Shift& s, Cell fill) {
     }
     const int n = s.k > 0 ? s.k : -s.k;
     const int col = p.v.col > 0 ? p.v.col : 1;
-    const Move toTop = CheapestMove(t, p.v.row, p.v.col, s.top, col, band);
-    const Move lines = Param(s.k > 0 ? t.dl : t.il, n);  // delete lines (up) or insert lines (down)
+    const Move toTop = CheapestMove(p.t, p.v.row, p.v.col, s.top, col, band);
+    const Move lines = Param(s.k > 0 ? p.t.dl : p.t.il, n);  // delete lines (up) or insert lines (down)
     // A scroll a row at its bottom (up) or at its top (down), the column kept.
-    const Move toEdge = s.k > 0 ? CheapestMove(t, p.v.row, p.v.col, s.bottom, col, band) : toTop;
+    const Move toEdge = s.k > 0 ? CheapestMove(p.t, p.v.row, p.v.col, s.bottom, col, band) : toTop;
     const Move steps = Repeat(s.k > 0 ? t.ind : t.ri, n);
     if (steps.ok && (!lines.ok || toEdge.length + steps.length <= toTop.length + lines.length)) {
         p.out.append(toEdge.bytes, static_cast<std::size_t>(toEdge.length));

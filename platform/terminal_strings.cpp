@@ -109,6 +109,16 @@ void AppendSgrParts(std::string& out, const SgrPart* const* parts, std::size_t c
 std::shared_ptr<const TerminalStrings> PrepareStrings(const TerminalCaps& caps) {
     auto s = std::make_shared<TerminalStrings>();
     s->caps = caps;
+    s->cup = CompileCapability(caps.cup);
+    s->cud = CompileCapability(caps.cud);
+    s->cuu = CompileCapability(caps.cuu);
+    s->cuf = CompileCapability(caps.cuf);
+    s->cub = CompileCapability(caps.cub);
+    s->hpa = CompileCapability(caps.hpa);
+    s->ech = CompileCapability(caps.ech);
+    s->csr = CompileCapability(caps.csr);
+    s->dl = CompileCapability(caps.dl);
+    s->il = CompileCapability(caps.il);
     s->reset = SplitSgr(caps.sgr0);
     s->bold = SplitSgr(caps.bold);
     s->underline = SplitSgr(caps.smul);

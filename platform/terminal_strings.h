@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminfo_expand.h"
+
 namespace platform {
 
 // The capabilities as an entry gives them (padding stripped); empty: the terminal
@@ -47,6 +49,8 @@ struct SgrPart {
 // colours, worked out once.
 struct TerminalStrings {
     TerminalCaps caps;
+    // The parameterized ones a frame sends, ready to be filled in.
+    CompiledCap cup, cud, cuu, cuf, cub, hpa, ech, csr, dl, il;
     SgrPart reset, bold, underline, reverse;
     std::array<SgrPart, 16> foreground;  // by PC colour; bright ones bold where 8 colours are all
     std::array<SgrPart, 8> background;

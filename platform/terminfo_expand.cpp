@@ -153,6 +153,69 @@ CapBytes ExpandCapability(std::string_view s, int p1, int p2) {
     return out;
 }
 
+CompiledCap CompileCapability(const std::string& cap) {
+    CompiledCap c;
+    c.text = cap;
+    std::string_view rest = cap;
+    const std::size_t first = rest.find("%p1%d");
+    if (first == std::string_view::npos) return c;
+    std::string prefix(rest.substr(0, first));
+    if (const std::size_t inc = prefix.find("%i"); inc != std::string::npos) {
+        prefix.erase(inc, 2);
+        c.add = 1;
+    }
+    rest.remove_prefix(first + 5);
+    std::string_view middle, suffix = rest;
+    c.params = 1;
+    if (const std::size_t second = rest.find("%p2%d"); second != std::string_view::npos) {
+        middle = rest.substr(0, second);
+        suffix = rest.substr(second + 5);
+        c.params = 2;
+    }
+    const auto plain = [](std::string_view s) { return s.find('%') == std::string_view::npos; };
+    if (!plain(prefix) || !plain(middle) || !plain(suffix)) return c;
+    c.prefix = std::move(prefix);
+    c.middle = middle;
+    c.suffix = suffix;
+    c.direct = true;
+    return c;
+}
+
+namespace {
+
+void AddText(CapBytes& out, std::string_view text) {
+    for (char ch : text) out.Add(ch);
+}
+
+void AddNumber(CapBytes& out, int n) {
+    if (n < 0) {
+        out.Add('-');
+        n = -n;
+    }
+    char digits[12];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0 && len < 12);
+    while (len > 0) out.Add(digits[--len]);
+}
+
+}  // namespace
+
+CapBytes ExpandCompiled(const CompiledCap& cap, int p1, int p2) {
+    if (!cap.direct) return ExpandCapability(cap.text, p1, p2);
+    CapBytes out;
+    AddText(out, cap.prefix);
+    AddNumber(out, p1 + cap.add);
+    if (cap.params == 2) {
+        AddText(out, cap.middle);
+        AddNumber(out, p2 + cap.add);
+    }
+    AddText(out, cap.suffix);
+    return out;
+}
+
 std::string StripPadding(std::string_view cap) {
     std::string out;
     for (std::size_t i = 0; i < cap.size(); ++i) {

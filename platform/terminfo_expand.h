@@ -26,6 +26,18 @@ struct CapBytes {
 // string, or one that uses a string parameter, gives ok == false.
 CapBytes ExpandCapability(std::string_view cap, int p1 = 0, int p2 = 0);
 
+// A capability ready to be expanded often: the common shape `prefix %p1%d suffix`
+// or `prefix %p1%d middle %p2%d suffix` (with or without %i) is filled in
+// directly; any other goes through ExpandCapability.
+struct CompiledCap {
+    std::string text;  // as the entry gives it; empty: the terminal lacks it
+    bool direct = false;
+    int params = 0, add = 0;
+    std::string prefix, middle, suffix;
+};
+CompiledCap CompileCapability(const std::string& cap);
+CapBytes ExpandCompiled(const CompiledCap& cap, int p1, int p2 = 0);
+
 // `cap` without its padding (`$<5>`, `$<2*/>`): a delay the terminal never asked
 // for is dropped rather than written as text.
 std::string StripPadding(std::string_view cap);
