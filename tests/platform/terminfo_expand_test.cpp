@@ -62,6 +62,9 @@ TEST(TerminfoExpand, AsTheTerminfoLibraryForEveryEntry) {
                 EXPECT_TRUE(ours.ok) << name << " " << row.name;
                 EXPECT_EQ(std::string(ours.View()), StripPadding(theirs))
                     << name << " " << row.name << "(" << a + 1 << "," << b + 1 << ") from " << cap;
+                // The common shapes filled in directly give the same.
+                const CapBytes compiled = ExpandCompiled(CompileCapability(StripPadding(cap)), a + 1, b + 1);
+                EXPECT_EQ(compiled.View(), ours.View()) << name << " " << row.name << " compiled";
                 ++compared;
             }
         }
