@@ -34,8 +34,8 @@ std::size_t SkipBranch(std::string_view s, std::size_t i, bool toEnd) {
         const char c = s[i + 1];
         i += 2;
         if (c == '?') ++nesting;
-        else if (c == ';' && nesting-- == 0) return i;
-        else if (c == 'e' && nesting == 0 && !toEnd) return i;
+        const bool ends = (c == ';' && nesting-- == 0) || (c == 'e' && nesting == 0 && !toEnd);
+        if (ends) return i;
     }
     return s.size();
 }
@@ -131,14 +131,12 @@ CapBytes ExpandCapability(std::string_view s, int p1, int p2) {
             const int a = m.Pop();
             m.Push(c == '!' ? !a : ~a);
             ++i;
-        } else if (c == '?') {
+        } else if (c == '?' || c == ';') {  // a condition's start and end do nothing themselves
             ++i;
         } else if (c == 't') {
             i = m.Pop() != 0 ? i + 1 : SkipBranch(s, i + 1, false);
         } else if (c == 'e') {
             i = SkipBranch(s, i + 1, true);  // the branch taken ends here
-        } else if (c == ';') {
-            ++i;
         } else if (std::string_view("+-*/m&|^=<>AO").find(c) != std::string_view::npos) {
             const int b = m.Pop(), a = m.Pop();
             m.Push(Binary(c, a, b));
