@@ -6,14 +6,10 @@
 
 #include "platform/cp437.h"
 #include "platform/pc_colours.h"
+#include "platform/terminfo_expand.h"
 
 namespace platform {
 namespace {
-
-// PC colour -> SGR colour number (the PC and ANSI orders differ: PC 1 is blue).
-constexpr std::array<std::uint8_t, 16> kSgrForeground = {30, 34, 32, 36, 31, 35, 33, 37,
-                                                         90, 94, 92, 96, 91, 95, 93, 97};
-constexpr std::array<std::uint8_t, 8> kSgrBackground = {40, 44, 42, 46, 41, 45, 43, 47};
 
 constexpr unsigned kMarks = kUnderline | kReverse;  // what shows even on a blank
 
@@ -71,7 +67,6 @@ void AppendNumber(std::string& out, unsigned n) {
     while (len > 0) out += digits[--len];
 }
 
-void AppendNumber(std::string& out, int n) { AppendNumber(out, static_cast<unsigned>(n)); }
 
 void AppendRgb(std::string& out, const char* lead, Rgb c) {
     out += lead;
@@ -83,46 +78,63 @@ void AppendRgb(std::string& out, const char* lead, Rgb c) {
 }
 
 // The whole attribute, so that nothing of an unknown pen is left over.
-void AppendSgr(std::string& out, unsigned attr, ColorMode mode) {
+void AppendSgr(std::string& out, unsigned attr, ColorMode mode, const TerminalStrings& t) {
     const unsigned fg = attr & 0x0F, bg = Background(attr);
-    out += "\033[0";
     switch (mode) {
-        case ColorMode::Sixteen:
-            out += ';';
-            AppendNumber(out, unsigned{kSgrForeground[fg]});
-            out += ';';
-            AppendNumber(out, unsigned{kSgrBackground[bg]});
+        case ColorMode::Sixteen: {
+            const SgrPart* parts[] = {&t.reset, &t.foreground[fg], &t.background[bg]};
+            AppendSgrParts(out, parts, 3);
             break;
+        }
         case ColorMode::TrueColor:
+            // Beyond what entries describe: sent where the terminal is known to take it.
+            if (t.reset.sgr) {
+                out += t.reset.other;
+                out += "\033[";
+                out += t.reset.params;
+            } else {
+                out += t.reset.raw;
+                out += "\033[0";
+            }
             AppendRgb(out, ";38;2;", VgaColour(fg));
             AppendRgb(out, ";48;2;", VgaColour(bg));
+            out += 'm';
             break;
         case ColorMode::Monochrome: {
             const unsigned look = MonoLook(attr);
-            if (look & kBold) out += ";1";
-            if (look & kUnderline) out += ";4";
-            if (look & kReverse) out += ";7";
+            const SgrPart* parts[4] = {&t.reset};
+            std::size_t n = 1;
+            if (look & kBold) parts[n++] = &t.bold;
+            if (look & kUnderline) parts[n++] = &t.underline;
+            if (look & kReverse) parts[n++] = &t.reverse;
+            AppendSgrParts(out, parts, n);
             break;
         }
     }
-    out += 'm';
 }
 
 // Only the colours that change, once the pen is known: colour modes never set
-// anything but the two colours, so nothing can be left over.
-void AppendColourChange(std::string& out, unsigned from, unsigned to, ColorMode mode) {
+// anything but the two colours, so nothing can be left over. Where the bright
+// colours are bold, a change of brightness takes the whole attribute.
+void AppendColourChange(std::string& out, unsigned from, unsigned to, ColorMode mode, const TerminalStrings& t) {
     const bool fg = (from & 0x0F) != (to & 0x0F), bg = Background(from) != Background(to);
-    out += "\033[";
     if (mode == ColorMode::TrueColor) {
+        out += "\033[";
         if (fg) AppendRgb(out, "38;2;", VgaColour(to));
         if (fg && bg) out += ';';
         if (bg) AppendRgb(out, "48;2;", VgaColour(Background(to)));
-    } else {
-        if (fg) AppendNumber(out, unsigned{kSgrForeground[to & 0x0F]});
-        if (fg && bg) out += ';';
-        if (bg) AppendNumber(out, unsigned{kSgrBackground[Background(to)]});
+        out += 'm';
+        return;
     }
-    out += 'm';
+    if (t.brightByBold && ((from ^ to) & 0x08) != 0) {
+        AppendSgr(out, to, mode, t);
+        return;
+    }
+    const SgrPart* parts[2];
+    std::size_t n = 0;
+    if (fg) parts[n++] = &t.foreground[to & 0x0F];
+    if (bg) parts[n++] = &t.background[Background(to)];
+    AppendSgrParts(out, parts, n);
 }
 
 int GlyphBytes(std::uint8_t ch, bool utf8) {
@@ -206,6 +218,7 @@ struct Painter {
     std::string& out;
     TerminalView& v;
     const RenderOptions& o;
+    const TerminalStrings& t;
     const Screen& next;
     ColorMode mode;
     bool eraseOk;    // erased cells take a look we know
@@ -229,23 +242,33 @@ bool PenDraws(int pen, Cell c, ColorMode mode) {
 }
 
 // Appends what makes the pen draw `c`; returns the pen afterwards.
-int AppendPenFor(std::string& out, int pen, Cell c, ColorMode mode) {
+int AppendPenFor(std::string& out, int pen, Cell c, ColorMode mode, const TerminalStrings& t) {
     if (PenDraws(pen, c, mode)) return pen;
     if (pen < 0 || mode == ColorMode::Monochrome) {
-        AppendSgr(out, c.attr, mode);
+        AppendSgr(out, c.attr, mode, t);
         return c.attr & 0x7F;
     }
     const auto from = static_cast<unsigned>(pen);
     // A blank keeps the foreground it has: only its background shows.
     const unsigned to = IsBlank(c, mode) ? (from & 0x0Fu) | (c.attr & 0x70u) : c.attr & 0x7Fu;
-    AppendColourChange(out, from, to, mode);
+    AppendColourChange(out, from, to, mode, t);
     return static_cast<int>(to);
 }
 
 int PenCost(Painter& p, int pen, Cell c) {
     p.scratch.clear();
-    AppendPenFor(p.scratch, pen, c, p.mode);
+    AppendPenFor(p.scratch, pen, c, p.mode, p.t);
     return static_cast<int>(p.scratch.size());
+}
+
+void ShiftLineDrawing(Painter& p, bool on);
+
+// Sets the pen for `c` on the terminal. A reset may carry a charset shift (xterm's
+// designates ASCII), after which the line-drawing set's state would not be known:
+// shifted out first.
+void SetPen(Painter& p, Cell c) {
+    if (p.inLineDrawing && !p.t.reset.other.empty() && !PenDraws(p.v.attr, c, p.mode)) ShiftLineDrawing(p, false);
+    p.v.attr = AppendPenFor(p.out, p.v.attr, c, p.mode, p.t);
 }
 
 int CellBytes(Cell c, const RenderOptions& o) {
@@ -254,72 +277,76 @@ int CellBytes(Cell c, const RenderOptions& o) {
 
 // ---- Cursor moves: the cheapest sequence from where the cursor stands ----------
 
-struct Move {
-    char bytes[24];
-    int length = 0;
-    void Add(char c) { bytes[length++] = c; }
-    void AddNumber(int n) {
-        char d[10];
-        int len = 0;
-        do {
-            d[len++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        while (len > 0) Add(d[--len]);
-    }
-    // CSI n final; a count of 1 is left out where it is the default.
-    void AddCsi(int n, char final) {
-        Add('\033');
-        Add('[');
-        if (n != 1) AddNumber(n);
-        Add(final);
-    }
-};
+// A cursor move: the bytes of one or two of the terminal's capabilities.
+using Move = CapBytes;
 
-Move Absolute(int row, int col) {
+Move None() {
     Move m;
-    m.Add('\033');
-    m.Add('[');
-    if (row != 1 || col != 1) m.AddNumber(row);
-    if (col != 1) {
-        m.Add(';');
-        m.AddNumber(col);
-    }
-    m.Add('H');
+    m.ok = false;
     return m;
+}
+
+Move Copy(const std::string& cap) {
+    if (cap.empty() || cap.size() > Move::kRoom) return None();
+    Move m;
+    for (char c : cap) m.Add(c);
+    return m;
+}
+
+// A capability that takes a count or a place, in its shortest form.
+Move Param(const CompiledCap& cap, int n, int n2 = 0) {
+    if (cap.text.empty()) return None();
+    Move m = ExpandCompiled(cap, n, n2);
+    CompactCsi(m);
+    return m;
+}
+
+// `n` steps of a one-step capability.
+Move Repeat(const std::string& one, int n) {
+    if (one.empty() || static_cast<std::size_t>(n) * one.size() > Move::kRoom) return None();
+    Move m;
+    for (int i = 0; i < n; ++i)
+        for (char c : one) m.Add(c);
+    return m;
+}
+
+void Append(Move& m, const Move& part) {
+    if (!part.ok) m.ok = false;
+    for (int i = 0; i < part.length && m.ok; ++i) m.Add(part.bytes[i]);
+}
+
+// The shorter of two moves that the terminal has; `a` where they are as long.
+Move Pick(const Move& a, const Move& b) {
+    if (!a.ok) return b;
+    if (!b.ok) return a;
+    return b.length < a.length ? b : a;
+}
+
+Move Absolute(const TerminalStrings& t, int row, int col) {
+    return Pick(Param(t.cup, row - 1, col - 1), row == 1 && col == 1 ? Copy(t.caps.home) : None());
 }
 
 // Relative moves need the row; a column of 0 (not known) needs an absolute column.
 // A line feed never scrolls here: it only moves down inside the picture, and never
-// from a scroll region's bottom row (see CheapestMove).
-Move Relative(int fromRow, int fromCol, int row, int col) {
+// from a scroll region's bottom row (see CheapestMove); a reverse index only moves
+// up from below the top.
+Move Relative(const TerminalStrings& t, int fromRow, int fromCol, int row, int col) {
     Move m;
     const int dr = row - fromRow;
-    if (dr > 0 && dr <= 3) {
-        for (int i = 0; i < dr; ++i) m.Add('\n');
-    } else if (dr > 0) {
-        m.AddCsi(dr, 'B');
-    } else if (dr == -1) {
-        m.Add('\033');  // reverse index: one row up (the cursor is below the top)
-        m.Add('M');
-    } else if (dr < 0) {
-        m.AddCsi(-dr, 'A');
-    }
+    if (dr > 0) Append(m, Pick(Param(t.cud, dr), Repeat(t.caps.cud1, dr)));
+    else if (dr < 0) Append(m, Pick(Param(t.cuu, -dr), Repeat(t.caps.ri, -dr)));
     const int dc = fromCol > 0 ? col - fromCol : 0;
     if (fromCol > 0 && dc == 0) return m;
-    if (col == 1) {
-        m.Add('\r');
-    } else if (fromCol > 0 && dc == -1) {
-        m.Add('\b');
-    } else {
-        Move h;
-        if (fromCol > 0 && dc > 0) h.AddCsi(dc, 'C');
-        else if (fromCol > 0) h.AddCsi(-dc, 'D');
-        Move abs;
-        abs.AddCsi(col, 'G');
-        if (h.length == 0 || abs.length < h.length) h = abs;
-        for (int i = 0; i < h.length; ++i) m.Add(h.bytes[i]);
+    Move h = col == 1 ? Copy(t.caps.cr) : None();
+    if (fromCol > 0 && dc == -1) h = Pick(h, Copy(t.caps.cub1));
+    if (fromCol > 0) h = Pick(h, dc > 0 ? Param(t.cuf, dc) : Param(t.cub, -dc));
+    h = Pick(h, Param(t.hpa, col - 1));
+    if (col > 1) {
+        Move home = Copy(t.caps.cr);
+        Append(home, Param(t.cuf, col - 1));
+        h = Pick(h, home);
     }
+    Append(m, h);
     return m;
 }
 
@@ -331,18 +358,15 @@ bool CrossesMargin(const ScrollRegion& region, int fromRow, int row) {
     return (fromRow <= region.bottom && row > region.bottom) || (fromRow >= region.top && row < region.top);
 }
 
-Move CheapestMove(int fromRow, int fromCol, int row, int col, const ScrollRegion& region) {
-    Move best = Absolute(row, col);
-    if (fromRow > 0 && !CrossesMargin(region, fromRow, row)) {
-        Move rel = Relative(fromRow, fromCol, row, col);
-        if (rel.length < best.length) best = rel;
-    }
+Move CheapestMove(const TerminalStrings& t, int fromRow, int fromCol, int row, int col, const ScrollRegion& region) {
+    Move best = Absolute(t, row, col);
+    if (fromRow > 0 && !CrossesMargin(region, fromRow, row)) best = Pick(best, Relative(t, fromRow, fromCol, row, col));
     return best;
 }
 
 void MoveTo(Painter& p, int row, int col) {
     if (p.v.row == row && p.v.col == col) return;
-    Move m = CheapestMove(p.v.row, p.v.col, row, col, p.v.region);
+    Move m = CheapestMove(p.t, p.v.row, p.v.col, row, col, p.v.region);
     p.out.append(m.bytes, static_cast<std::size_t>(m.length));
     p.v.row = row;
     p.v.col = col;
@@ -372,7 +396,7 @@ void PutNarrow(Painter& p, std::uint8_t ch) {
 }
 
 QR_HOT void Put(Painter& p, int col, Cell c) {
-    if (p.v.attr != (c.attr & 0x7F) || p.mode == ColorMode::Monochrome) p.v.attr = AppendPenFor(p.out, p.v.attr, c, p.mode);
+    if (p.v.attr != (c.attr & 0x7F) || p.mode == ColorMode::Monochrome) SetPen(p, c);
     const bool monoBlank = p.mode == ColorMode::Monochrome && (MonoLook(c.attr) & kBlank);
     if (!p.o.utf8) PutNarrow(p, monoBlank ? std::uint8_t{' '} : c.ch);
     else if (c.ch >= 0x20 && c.ch < 0x7F && p.mode != ColorMode::Monochrome) p.out += static_cast<char>(c.ch);
@@ -402,13 +426,13 @@ void Reach(Painter& p, int row, int col, Cell target) {
             return;
         }
     }
-    const Move m = CheapestMove(p.v.row, p.v.col, row, col, p.v.region);
+    const Move m = CheapestMove(p.t, p.v.row, p.v.col, row, col, p.v.region);
     const int moveCost = m.length + PenCost(p, p.v.attr, target);
     if (p.v.row == row && p.v.col > 0 && p.v.col < col) {
         int cost = 0, pen = p.v.attr;
         for (int c = p.v.col; c < col && cost < moveCost; ++c) {
             p.scratch.clear();
-            pen = AppendPenFor(p.scratch, pen, now[c - 1], p.mode);
+            pen = AppendPenFor(p.scratch, pen, now[c - 1], p.mode, p.t);
             cost += static_cast<int>(p.scratch.size()) + CellBytes(now[c - 1], p.o);
         }
         if (cost < moveCost && cost + PenCost(p, pen, target) <= moveCost) {
@@ -457,21 +481,15 @@ void DrawRow(Painter& p, int row, const Cell* was) {
                 if (differs(end)) lastChanged = end;
             }
             const bool moreAfter = lastDiff > end;
-            const bool toEnd = end == cols && p.lineEndOk;
+            const bool toEnd = end == cols && p.lineEndOk && !p.t.caps.el.empty();
             const int span = lastChanged - col + 1;
-            const int eraseCost = toEnd ? 3 : 3 + (span == 1 ? 0 : Digits(span));
-            if (eraseCost + (moreAfter && !toEnd ? 4 : 0) < span) {
+            const Move erase = toEnd ? Copy(p.t.caps.el) : Param(p.t.ech, span);
+            if (erase.ok && erase.length + (moreAfter && !toEnd ? 4 : 0) < span) {
                 Reach(p, row, col, cell);
-                p.v.attr = AppendPenFor(p.out, p.v.attr, cell, p.mode);
-                if (toEnd) {
-                    p.out += "\033[K";  // erase to the end of the row
-                    col = lastDiff + 1;
-                } else {
-                    p.out += "\033[";  // erase `span` cells; the cursor stays
-                    AppendNumber(p.out, span);
-                    p.out += 'X';
-                    col = lastChanged + 1;
-                }
+                SetPen(p, cell);
+                // To the end of the row, or `span` cells with the cursor staying.
+                p.out.append(erase.bytes, static_cast<std::size_t>(erase.length));
+                col = toEnd ? lastDiff + 1 : lastChanged + 1;
                 p.drew = true;
                 continue;
             }
@@ -561,34 +579,31 @@ void ApplyShift(Painter& p, const Shift& s, Cell fill) {
     // With back-colour erase the rows scrolled in take the pen's background; its
     // foreground too, as the text drawn on them next is likely in the band's own colours.
     if (p.eraseOk && !PenDraws(p.v.attr, fill, p.mode))
-        p.v.attr = AppendPenFor(p.out, p.v.attr, Cell{'x', fill.attr}, p.mode);
+        SetPen(p, Cell{'x', fill.attr});
+    const TerminalCaps& t = p.t.caps;
     const ScrollRegion band{s.top, s.bottom};
     if (p.v.region != band) {
-        p.out += "\033[";
-        AppendNumber(p.out, s.top);
-        p.out += ';';
-        AppendNumber(p.out, s.bottom);
-        p.out += 'r';  // the cursor goes home
+        const Move region = Param(p.t.csr, s.top - 1, s.bottom - 1);
+        p.out.append(region.bytes, static_cast<std::size_t>(region.length));
         p.v.region = band;
-        p.v.row = p.v.col = 1;
+        // The DEC form sends the cursor home; after another, where it is is not known.
+        p.v.row = p.v.col = p.t.regionReset.empty() ? 0 : 1;
     }
     const int n = s.k > 0 ? s.k : -s.k;
     const int col = p.v.col > 0 ? p.v.col : 1;
-    const Move toTop = CheapestMove(p.v.row, p.v.col, s.top, col, band);
-    const int linesCost = toTop.length + 3 + (n == 1 ? 0 : Digits(n));
-    // One byte (a line feed) or two (a reverse index) a row, the column kept.
-    const Move toEdge = s.k > 0 ? CheapestMove(p.v.row, p.v.col, s.bottom, col, band) : toTop;
-    const int stepsCost = toEdge.length + n * (s.k > 0 ? 1 : 2);
-    if (stepsCost <= linesCost) {
+    const Move toTop = CheapestMove(p.t, p.v.row, p.v.col, s.top, col, band);
+    const Move lines = Param(s.k > 0 ? p.t.dl : p.t.il, n);  // delete lines (up) or insert lines (down)
+    // A scroll a row at its bottom (up) or at its top (down), the column kept.
+    const Move toEdge = s.k > 0 ? CheapestMove(p.t, p.v.row, p.v.col, s.bottom, col, band) : toTop;
+    const Move steps = Repeat(s.k > 0 ? t.ind : t.ri, n);
+    if (steps.ok && (!lines.ok || toEdge.length + steps.length <= toTop.length + lines.length)) {
         p.out.append(toEdge.bytes, static_cast<std::size_t>(toEdge.length));
-        for (int i = 0; i < n; ++i) p.out += s.k > 0 ? "\n" : "\033M";
+        p.out.append(steps.bytes, static_cast<std::size_t>(steps.length));
         p.v.row = s.k > 0 ? s.bottom : s.top;
         p.v.col = col;
     } else {
         p.out.append(toTop.bytes, static_cast<std::size_t>(toTop.length));
-        p.out += "\033[";
-        if (n != 1) AppendNumber(p.out, n);
-        p.out += s.k > 0 ? 'M' : 'L';  // delete lines (up) or insert lines (down)
+        p.out.append(lines.bytes, static_cast<std::size_t>(lines.length));
         p.v.row = s.top;
         p.v.col = 0;  // terminals differ on where these leave the column
     }
@@ -614,6 +629,13 @@ void ApplyShift(Painter& p, const Shift& s, Cell fill) {
     }
 }
 
+// Bands move inside a scroll region of the DEC form (its reset needs no size),
+// either way.
+bool CanShift(const TerminalStrings& t) {
+    const TerminalCaps& c = t.caps;
+    return !t.regionReset.empty() && (!c.ind.empty() || !c.dl.empty()) && (!c.ri.empty() || !c.il.empty());
+}
+
 // The attribute most blanks of `s` have: the colour a whole-screen clear gives.
 std::uint8_t CommonBlankAttr(const Screen& s, ColorMode mode) {
     std::array<int, 8> count{};
@@ -625,9 +647,9 @@ std::uint8_t CommonBlankAttr(const Screen& s, ColorMode mode) {
 
 }  // namespace
 
-std::string AttributeSgr(std::uint8_t attr, ColorMode mode) {
+std::string AttributeSgr(std::uint8_t attr, ColorMode mode, const TerminalStrings& t) {
     std::string s;
-    AppendSgr(s, attr, mode);
+    AppendSgr(s, attr, mode, t);
     return s;
 }
 
@@ -654,7 +676,7 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
     const std::size_t start = out.size();
     const int width = next.cols * (o.doubleWidth ? 2 : 1);
     const bool exactSize = o.terminalRows == next.rows && o.terminalCols == width;
-    Painter p{out, view, o, next, mode,
+    Painter p{out, view, o, *o.strings, next, mode,
               /*eraseOk=*/mode == ColorMode::Monochrome || o.backColourErase,
               /*lineEndOk=*/o.terminalCols == width, 0, false, false, {}, {}};
     // The room of the frames before: nothing is allocated once it has grown.
@@ -674,21 +696,28 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
         nextHash[static_cast<std::size_t>(r - 1)] = RowHash(&ScreenAt(next, r, 1), next.cols);
 
     if (full) {
-        out += "\033[?25l";  // the cursor's state is not known: hidden while drawing
-        out += "\033[r";     // no scroll region; the cursor goes home
+        const TerminalStrings& t = *o.strings;
+        out += t.caps.civis;  // the cursor's state is not known: hidden while drawing
+        std::string_view wipe = t.caps.clear;  // the cursor home, every cell erased
+        if (!t.regionReset.empty()) {
+            out += t.regionReset;  // no scroll region; the cursor goes home
+            if (!t.caps.ed.empty()) wipe = t.caps.ed;
+        }
         view.row = view.col = 1;
         view.region = {};
         std::uint8_t fill = 0x07;
         if (mode == ColorMode::Monochrome) {
-            out += "\033[0m\033[2J";  // plain blanks, the look of a monochrome blank
+            out += t.reset.raw;  // plain blanks, the look of a monochrome blank
+            out += wipe;
             view.attr = fill;
         } else if (o.backColourErase && exactSize) {
             fill = CommonBlankAttr(next, mode);  // most of the screen is drawn by the clear
-            AppendSgr(out, fill, mode);
-            out += "\033[2J";
+            AppendSgr(out, fill, mode, t);
+            out += wipe;
             view.attr = fill;
         } else {
-            out += "\033[0m\033[2J";  // the terminal's own colours: every cell is drawn
+            out += t.reset.raw;  // the terminal's own colours: every cell is drawn
+            out += wipe;
             view.attr = -1;
             everyCell = true;
         }
@@ -728,7 +757,7 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
     // Scrolling moves whole rows of the terminal. Where the rows scrolled in take the
     // pen's background, only where the rows are the picture's; in the terminal's
     // default colours they leave its own blanks beside the picture.
-    if (anyMoved && !everyCell && (p.lineEndOk || !p.eraseOk) && !o.doubleWidth && next.rows > 1) {
+    if (anyMoved && !everyCell && (p.lineEndOk || !p.eraseOk) && !o.doubleWidth && next.rows > 1 && CanShift(p.t)) {
         Cell fill{' ', view.attr >= 0 ? static_cast<std::uint8_t>(view.attr) : std::uint8_t{0x07}};
         if (!Erasable(fill, mode)) fill.attr = 0x07;
         const Shift s = FindShift(p, nextHash, diff, fill);
@@ -760,19 +789,24 @@ void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const
     const bool onePicture = mode == ColorMode::TrueColor && out.size() - start <= kOneReadBytes;
     std::string lead;
     if (wrap) lead += "\033[?2026h";  // begin synchronized update
+    const TerminalStrings& t = *o.strings;
     if (cursorOn && !covered && !wrap && !onePicture) {
-        lead += "\033[?25l";
+        lead += t.caps.civis;
         cursorOn = false;
     }
     out.insert(start, lead);
 
     if (CursorShown(next)) {
         MoveTo(p, next.cursorRow, next.cursorCol);
-        if (full || !CursorShown(view.shown) || view.shown.cursorShape != next.cursorShape)
+        const bool showing = !cursorOn;
+        // Where showing it sets the shape too, the shape comes after.
+        if (showing && t.showSetsShape) out += t.caps.cnorm;
+        if (full || !CursorShown(view.shown) || view.shown.cursorShape != next.cursorShape ||
+            (showing && t.showSetsShape))
             AppendCursorShape(out, next.cursorShape, o.linuxConsole);
-        if (!cursorOn) out += "\033[?25h";
+        if (showing && !t.showSetsShape) out += t.caps.cnorm;
     } else if (cursorOn) {
-        out += "\033[?25l";
+        out += t.caps.civis;
     }
     if (wrap) out += "\033[?2026l";  // end synchronized update: the frame shows
 

@@ -3,11 +3,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/terminal_strings.h"
 
 namespace platform {
 
@@ -37,6 +39,8 @@ struct RenderOptions {
     // frame never ends shifted into the line-drawing set.
     bool utf8 = true;
     LineDrawing lineDrawing;
+    // The terminal's control strings: its terminfo entry's, or the ANSI ones.
+    std::shared_ptr<const TerminalStrings> strings = FallbackStrings();
 };
 
 // The rows a scroll region spans (1-based, inclusive); top 0: none, the whole screen.
@@ -77,7 +81,8 @@ void ViewForget(TerminalView& view);
 void AppendFrame(std::string& out, TerminalView& view, const Screen& next, const RenderOptions& o);
 
 // The SGR sequence (`CSI 0;...m`) for an attribute byte.
-std::string AttributeSgr(std::uint8_t attr, ColorMode mode);
+std::string AttributeSgr(std::uint8_t attr, ColorMode mode,
+                         const TerminalStrings& t = *FallbackStrings());
 
 // PC colour n (0-15) as the 24-bit mode sends it: the VGA palette.
 std::array<std::uint8_t, 3> VgaRgb(unsigned n);

@@ -35,15 +35,10 @@ namespace {
 // ---- What signal handlers may touch -----------------------------------------------
 
 // A line-drawing shift longer than this is taken for no line-drawing set at all:
-// the shift out goes before the leave bytes, in the same room.
+// the shift out goes before the leave bytes, in the same room. An entry whose
+// leave bytes do not fit is left with the ANSI ones.
 constexpr std::size_t kMaxShiftBytes = 16;
-constexpr std::size_t kRestoreRoom = 128 + kMaxShiftBytes;
-constexpr bool LeaveBytesFit() {
-    for (const auto& m : kTerminalModes)
-        if (m.leave.size() + kMaxShiftBytes > kRestoreRoom) return false;
-    return true;
-}
-static_assert(LeaveBytesFit());
+constexpr std::size_t kRestoreRoom = 512 + kMaxShiftBytes;
 
 struct SignalState {
     int ttyIn = -1, ttyOut = -1;
@@ -221,6 +216,16 @@ TerminalFacts ReadTerminalFacts() {
     return facts;
 }
 
+// The way in and out of the terminal's kind, in the room signal handlers write from.
+TerminalModes ModesFor(const TerminalTraits& traits, const TerminalStrings& strings) {
+    const TerminalKind kind = traits.linuxConsole      ? TerminalKind::LinuxConsole
+                              : traits.alternateScreen ? TerminalKind::Standard
+                                                       : TerminalKind::NoAlternateScreen;
+    TerminalModes modes = MakeTerminalModes(kind, strings);
+    if (modes.leave.size() + kMaxShiftBytes > kRestoreRoom) modes = MakeTerminalModes(kind, *FallbackStrings());
+    return modes;
+}
+
 // ---- The host ---------------------------------------------------------------------
 
 class TerminalHost final : public Host {
@@ -277,7 +282,8 @@ private:
     std::optional<KeyText> TakeKey();
 
     TerminalTraits traits_;
-    const TerminalModes& modes_;
+    std::shared_ptr<const TerminalStrings> strings_;  // the entry's, or the ANSI ones
+    TerminalModes modes_;
     bool allowDoubleWidth_;
     std::shared_ptr<Printer> printer_;
     std::string programName_;
@@ -305,9 +311,8 @@ private:
 
 TerminalHost::TerminalHost(const TerminalOptions& options, const TerminalFacts& facts, int ttyOut, bool ownsOut)
     : traits_(DetectTerminalTraits(facts, options.forceMonochrome)),
-      modes_(ModesFor(traits_.linuxConsole      ? TerminalKind::LinuxConsole
-                      : traits_.alternateScreen ? TerminalKind::Standard
-                                                : TerminalKind::NoAlternateScreen)),
+      strings_(facts.caps.known ? PrepareStrings(facts.caps.controls) : FallbackStrings()),
+      modes_(ModesFor(traits_, *strings_)),
       allowDoubleWidth_(options.allowDoubleWidth),
       printer_(options.printer ? options.printer : std::make_shared<Printer>()),
       programName_(options.programName),
@@ -316,6 +321,7 @@ TerminalHost::TerminalHost(const TerminalOptions& options, const TerminalFacts& 
                     : traits_.trueColor ? ColorMode::TrueColor
                                         : ColorMode::Sixteen;
     render_.linuxConsole = traits_.linuxConsole;
+    render_.strings = strings_;
     render_.backColourErase = traits_.backColourErase;
     render_.utf8 = traits_.utf8;
     render_.lineDrawing = traits_.lineDrawing;
@@ -518,7 +524,7 @@ bool TerminalHost::WaitToFit() {
                                std::to_string(ScreenRowsNeeded(screen)) + " (now " + std::to_string(cols) + "x" +
                                std::to_string(rows) + ")";
             text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(cols)));
-            Write("\033[0m\033[2J\033[H" + text);
+            Write(strings_->caps.sgr0 + strings_->caps.clear + text);
             noticeShown_ = true;
             ViewForget(shown_);
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -68,6 +69,13 @@ TerminalCapabilities ReadTerminalCapabilities(const std::string& term) {
         std::string seq = StringCap(k.name);
         if (!seq.empty()) caps.keys.emplace_back(std::move(seq), k.scan);
     }
+    caps.controls = CapsFromEntry(
+        [](const char* name) -> std::optional<std::string> {
+            std::string value = StringCap(name);
+            if (value.empty()) return std::nullopt;
+            return value;
+        },
+        caps.colours);
     del_curterm(cur_term);
     return caps;
 }

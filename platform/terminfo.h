@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/terminal_strings.h"
+
 namespace platform {
 
 struct TerminalCapabilities {
@@ -21,6 +23,9 @@ struct TerminalCapabilities {
     std::string acsPairs, enterAcs, exitAcs, enableAcs;
     // The keys' sequences as the entry gives them: sequence -> PC scan code.
     std::vector<std::pair<std::string, std::uint8_t>> keys;
+    // The control strings of the entry that frames and the way in and out are
+    // sent with (the table of terminal_strings.h).
+    TerminalCaps controls;
 };
 
 // Reads the entry of `term` from the terminfo database. Never prints, never ends

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/terminfo.h"
 #include "screen_script.h"
 #include "vterm_picture.h"
 
@@ -23,6 +24,7 @@ struct Setting {
     int extraRows, extraCols;  // the terminal is larger than the picture by this much
     bool sizeKnown;
     bool synchronized;
+    const char* term = nullptr;  // whose terminfo entry's strings are sent; none: the ANSI ones
 };
 
 // Widths, colour modes, terminals of the picture's size or larger (whose size the
@@ -40,9 +42,19 @@ const Setting kSettings[] = {
     {"40 sixteen", 40, ColorMode::Sixteen, false, true, 0, 0, true, false},
     {"40 truecolour at double width", 40, ColorMode::TrueColor, true, true, 0, 0, true, false},
     {"40 monochrome at double width, larger", 40, ColorMode::Monochrome, true, true, 1, 0, true, true},
+    // Entries that lack what the ANSI strings have: no colours, no hiding the cursor,
+    // no erasing of n cells or column moves (vt100); eight colours (linux); no
+    // erasing of n cells (screen).
+    {"80 monochrome as vt100", 80, ColorMode::Monochrome, false, false, 0, 0, true, false, "vt100"},
+    {"80 monochrome as vt100, larger", 80, ColorMode::Monochrome, false, false, 1, 5, true, false, "vt100"},
+    {"80 sixteen as linux", 80, ColorMode::Sixteen, false, true, 0, 0, true, false, "linux"},
+    {"40 sixteen as linux, larger", 40, ColorMode::Sixteen, false, true, 2, 3, true, false, "linux"},
+    {"80 sixteen as screen-256color", 80, ColorMode::Sixteen, false, false, 0, 0, true, false, "screen-256color"},
+    {"80 sixteen as xterm-256color", 80, ColorMode::Sixteen, false, true, 0, 0, true, true, "xterm-256color"},
 };
 
 const std::regex kRegion("\033\\[[0-9]+;[0-9]+r");  // a scroll region set
+const std::regex kColumn("\033\\[[0-9]*G");            // a move to a column
 
 class RenderProperty : public testing::TestWithParam<Setting> {};
 
@@ -53,6 +65,12 @@ TEST_P(RenderProperty, EveryFrameLeavesTheTerminalShowingTheScreen) {
     o.doubleWidth = set.doubleWidth;
     o.backColourErase = set.backColourErase;
     o.synchronized = set.synchronized;
+    if (set.term != nullptr) {
+        const TerminalCapabilities caps = ReadTerminalCapabilities(set.term);
+        ASSERT_TRUE(caps.known) << set.term;
+        o.strings = PrepareStrings(caps.controls);
+    }
+    const TerminalCaps& c = o.strings->caps;
     const int termRows = 25 + set.extraRows, termCols = set.cols * (set.doubleWidth ? 2 : 1) + set.extraCols;
     if (set.sizeKnown) {
         o.terminalRows = termRows;
@@ -60,6 +78,7 @@ TEST_P(RenderProperty, EveryFrameLeavesTheTerminalShowingTheScreen) {
     }
     // The sequences must take every path: scrolled bands, erased runs, synchronized frames.
     int scrolls = 0, erases = 0, wrapped = 0;
+    bool sentHide = false, sentColumn = false, padding = false;
     std::mt19937 rng(20261217);
     for (int run = 0; run < 12; ++run) {
         std::vector<std::uint8_t> bytes(1 << 14);
@@ -80,6 +99,9 @@ TEST_P(RenderProperty, EveryFrameLeavesTheTerminalShowingTheScreen) {
             scrolls += std::regex_search(frame, kRegion);
             erases += frame.find('X') != std::string::npos || frame.find("\033[K") != std::string::npos;
             wrapped += frame.find("\033[?2026h") != std::string::npos;
+            sentHide = sentHide || frame.find("\033[?25l") != std::string::npos;
+            sentColumn = sentColumn || std::regex_search(frame, kColumn);
+            padding = padding || frame.find("$<") != std::string::npos;
             frame.clear();
             AppendFrame(frame, view, s, o);
             ASSERT_EQ(frame, "") << "the same screen again";
@@ -90,7 +112,12 @@ TEST_P(RenderProperty, EveryFrameLeavesTheTerminalShowingTheScreen) {
     const bool erasesInPen = set.backColourErase || set.mode == ColorMode::Monochrome;
     const bool canScroll = !set.doubleWidth && (!erasesInPen || (set.sizeKnown && set.extraCols == 0));
     EXPECT_EQ(scrolls > 0, canScroll) << scrolls;
-    EXPECT_EQ(erases > 0, set.backColourErase || set.mode == ColorMode::Monochrome) << erases;
+    const bool lineEnds = set.sizeKnown && set.extraCols == 0 && !c.el.empty();
+    EXPECT_EQ(erases > 0, erasesInPen && (!c.ech.empty() || lineEnds)) << erases;
+    // Nothing the entry lacks is sent, and no padding.
+    EXPECT_EQ(sentHide, !c.civis.empty());
+    EXPECT_EQ(sentColumn, !c.hpa.empty());
+    EXPECT_FALSE(padding);
     EXPECT_EQ(wrapped > 0, set.synchronized);
 }
 

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "platform/dos_file.h"
 #include "platform/key_names.h"
 #include "platform/program.h"
+#include "platform/render.h"
 #include "platform/terminal_host.h"
 #include "platform/terminfo.h"
 
@@ -182,6 +184,70 @@ TEST(TerminalCapabilities, FromTheTerminfoDatabase) {
 }
 
 // The locale's character set, read without changing the program's own locale.
+// A terminal of our own, compiled by tic into a database of the test's: its
+// cursor addressed by characters, not digits, padding on its erases, eight
+// colours, no scroll region and no moves by a count.
+constexpr const char* kFixtureEntry =
+    "qr-fixture|a terminal addressed by characters,\n"
+    "\tcols#80, lines#25, colors#8,\n"
+    "\tcup=\\E=%p1%' '%+%c%p2%' '%+%c, home=\\E=  $<5>,\n"
+    "\tcr=\\r, cud1=\\n, cub1=^H, ind=\\n,\n"
+    "\tel=\\EK$<3>, ed=\\EJ$<20>, clear=\\E=  \\EJ,\n"
+    "\tsgr0=\\E[m, setaf=\\E[3%p1%dm, setab=\\E[4%p1%dm, bold=\\E[1m,\n"
+    "\tsmcup=\\E[?47h, rmcup=\\E[?47l, civis=\\E[?25l, cnorm=\\E[?25h,\n";
+
+TEST(TerminalCapabilities, AnEntryOfOurOwnDrivesTheFrames) {
+    char dir[] = "/tmp/qr-terminfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string source = std::string(dir) + "/fixture.src";
+    {
+        FILE* f = std::fopen(source.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(kFixtureEntry, f);
+        std::fclose(f);
+    }
+    const std::string tic = "tic -x -o '" + std::string(dir) + "' '" + source + "'";
+    ASSERT_EQ(std::system(tic.c_str()), 0) << tic;
+    const char* old = std::getenv("TERMINFO");
+    const std::string saved = old ? old : "";
+    ::setenv("TERMINFO", dir, 1);
+    const TerminalCapabilities caps = ReadTerminalCapabilities("qr-fixture");
+    if (old) ::setenv("TERMINFO", saved.c_str(), 1);
+    else ::unsetenv("TERMINFO");
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+
+    ASSERT_TRUE(caps.known);
+    EXPECT_TRUE(caps.cursorAddressing);
+    const TerminalCaps& c = caps.controls;
+    EXPECT_EQ(c.cup, "\033=%p1%' '%+%c%p2%' '%+%c");
+    EXPECT_EQ(c.el, "\033K") << "padding left out";
+    EXPECT_EQ(c.home, "\033=  ");
+    EXPECT_EQ(c.ech, "");
+    EXPECT_EQ(c.csr, "");
+    EXPECT_EQ(c.colours, 8);
+
+    RenderOptions o;
+    o.strings = PrepareStrings(c);
+    o.terminalRows = 25;
+    o.terminalCols = 80;
+    Screen s;
+    ScreenResize(s, 25, 80);
+    TerminalView view;
+    std::string first;
+    AppendFrame(first, view, s, o);
+    EXPECT_EQ(first.rfind("\033[?25l\033[0;37;40m\033=  \033J", 0), 0u) << first;
+    ScreenAt(s, 3, 10) = {'x', 0x1E};  // yellow on blue
+    ScreenAt(s, 20, 1) = {'y', 0x1E};
+    std::string frame;
+    AppendFrame(frame, view, s, o);
+    // Placed by characters: row 3 is ' ' + 2, column 10 is ' ' + 9; yellow is bold brown.
+    EXPECT_NE(frame.find("\033=\")"), std::string::npos) << testing::PrintToString(frame);
+    EXPECT_NE(frame.find("\033[0;1;33;44mx"), std::string::npos) << testing::PrintToString(frame);
+    const std::string moves = std::regex_replace(frame, std::regex("\033\\[[0-9;]*m|\033\\[\\?25[hl]"), "");
+    EXPECT_EQ(moves.find("\033["), std::string::npos) << "an ANSI sequence: " << testing::PrintToString(frame);
+    EXPECT_EQ(frame.find('$'), std::string::npos);
+}
+
 TEST(TerminalCapabilities, LocaleCodesetLeavesTheProgramLocale) {
     const char* saved = std::getenv("LC_ALL");
     const std::string savedValue = saved ? saved : "";

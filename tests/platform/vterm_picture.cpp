@@ -38,7 +38,8 @@ bool Erased(const VTermScreenCell& c) { return c.chars[0] == 0; }
 std::string Where(int row, int col) { return "cell " + std::to_string(row) + "," + std::to_string(col) + ": "; }
 
 // Empty when the terminal's cell looks as `want` should.
-std::string CellDifference(const VTermScreenCell& got, Cell want, ColorMode mode) {
+// `brightByBold`: the terminal has eight colours, and the bright ones are bold.
+std::string CellDifference(const VTermScreenCell& got, Cell want, ColorMode mode, bool brightByBold) {
     const unsigned fg = want.attr & 0x0Fu, bg = (want.attr >> 4) & 7u;
     const bool blank = SameLook(want, Cell{' ', want.attr}, mode);
     if (mode == ColorMode::Monochrome) {
@@ -57,7 +58,8 @@ std::string CellDifference(const VTermScreenCell& got, Cell want, ColorMode mode
     if (blank) return ShowsBlank(got) && ColourIs(got.bg, bg, mode) ? "" : "blank background";
     if (got.chars[0] != Cp437ToUnicode(want.ch)) return "glyph " + std::to_string(got.chars[0]);
     if (!ColourIs(got.fg, fg, mode) || !ColourIs(got.bg, bg, mode)) return "colours";
-    if (got.attrs.bold || got.attrs.underline || got.attrs.reverse) return "attributes";
+    if ((got.attrs.bold && !(brightByBold && (fg & 8))) || got.attrs.underline || got.attrs.reverse)
+        return "attributes";
     return "";
 }
 
@@ -75,6 +77,8 @@ std::unique_ptr<VtermPicture> VtermOpen(int rows, int cols) {
     vterm_screen_enable_altscreen(t->screen, 1);
     vterm_screen_reset(t->screen, 1);
     VtermFeed(*t, "\033[?1049h\033[?7l");  // as the terminal host sets up
+    // As the Linux console and other terminals of eight colours show bold.
+    vterm_state_set_bold_highbright(t->state, 1);
     return t;
 }
 
@@ -99,7 +103,7 @@ std::string VtermDifference(const VtermPicture& t, const Screen& s, const Render
                 // cell (one never written since) in its default colours, which no PC
                 // colour is; libvterm would give it the pen's.
                 if (noBce && Erased(got)) return Where(r, c) + "erased without back-colour erase";
-                const std::string d = CellDifference(got, ScreenAt(s, r, c), o.color);
+                const std::string d = CellDifference(got, ScreenAt(s, r, c), o.color, o.strings->brightByBold);
                 if (!d.empty()) return Where(r, c) + d;
             } else if (!o.doubleWidth || r > s.rows || c > drawnCols) {
                 // Beside the picture the terminal keeps its own blank.
@@ -110,7 +114,8 @@ std::string VtermDifference(const VtermPicture& t, const Screen& s, const Render
         }
     }
     const bool shown = s.cursorVisible && ScreenContains(s, s.cursorRow, s.cursorCol);
-    if (t.cursorVisible != shown) return "cursor visibility";
+    // A terminal that cannot hide its cursor (a VT100) shows it throughout.
+    if (!o.strings->caps.civis.empty() && t.cursorVisible != shown) return "cursor visibility";
     if (shown) {
         VTermPos pos{};
         vterm_state_get_cursorpos(t.state, &pos);
