@@ -37,13 +37,19 @@ start=$SECONDS
 timings=$(mktemp)
 logs=$(mktemp -d)
 trap 'rm -rf "$timings" "$logs"' EXIT
-# timed NAME COMMAND...: runs the command and notes its wall time for the summary.
+# timed NAME COMMAND...: runs the command and notes for the summary its wall time and
+# the CPU time (user and system) of every process under it that was waited for: the
+# CPU time, added up over the phases, is what decides the time on a small machine.
 timed() {
-  local name=$1 from=$SECONDS status=0
+  local name=$1 from=$SECONDS status=0 cpu
   shift
-  "$@" || status=$?
-  printf '%-40s %5d s  (from %d s)%s\n' "$name" $((SECONDS - from)) $((from - start)) \
+  cpu=$(mktemp)
+  # In a subshell of its own, so that `times` counts this command's processes alone.
+  ( rc=0; "$@" || rc=$?; times >"$cpu"; exit "$rc" ) || status=$?
+  printf '%-40s %5d s  (from %4d s)  CPU %5d s%s\n' "$name" $((SECONDS - from)) $((from - start)) \
+    "$(awk 'NR == 2 { gsub(/s/, ""); split($1, u, "m"); split($2, k, "m"); printf "%.0f", u[1] * 60 + u[2] + k[1] * 60 + k[2] }' "$cpu")" \
     "$([ "$status" = 0 ] || echo ", FAILED")" >>"$timings"
+  rm -f "$cpu"
   return "$status"
 }
 # in_background NAME NICENESS COMMAND...: the command at that niceness, its output kept
@@ -115,7 +121,7 @@ finish "the web page in Chromium" "$web_pid" || web_status=$?
 
 echo "== time of each phase ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
 cat "$timings"
-echo "whole run: $((SECONDS - start)) s"
+echo "whole run: $((SECONDS - start)) s, CPU $(awk '{ for (i = 1; i < NF; i++) if ($i == "CPU") n += $(i + 1) } END { print n + 0 }' "$timings") s"
 [ "$tests_status" = 0 ] || { echo "the tests failed (above)"; exit 1; }
 [ "$asan_status" = 0 ] || { echo "the tests under ASan and UBSan failed (above)"; exit 1; }
 [ "$packages_status" = 0 ] || { echo "the packages failed (above)"; exit 1; }
