@@ -4,13 +4,13 @@
 # (clang++, so both compilers build everything without a warning), clang-tidy,
 # every fuzz target for a minute, all at once, and the web page in Chromium.
 #
-# The phases overlap where one waits for nothing of another: the sanitizer build beside
-# the plain build and its tests, the fuzz targets' build beside the sanitizer tests,
-# the packages, clang-tidy and the web page beside both test suites. What runs beside a
-# test suite runs under nice, so that the tests come first (but the packages, a test under
-# a time limit themselves); the tests' waits are deadlines stretched by the
-# machine's load (tests/lib/helpers.sh), so that a loaded or small machine only slows
-# them. Each phase's time is printed at the end.
+# The phases overlap where one waits for nothing of another: the sanitizer build, the
+# packages, clang-tidy and the fuzz targets' build from the start beside the plain
+# build, the web page (its browser tests in several browsers at once) beside both test
+# suites. clang-tidy, the fuzz targets' build and the web page run under nice, so that
+# the builds and tests they run beside come first; the tests' waits are deadlines
+# stretched by the machine's load (tests/lib/helpers.sh), so that a loaded or small
+# machine only slows them. Each phase's wall and CPU time is printed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -78,19 +78,23 @@ configure() {  # build dir, extra cmake flags...
 configure "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure "$asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++
 
-# The sanitizer build, then the fuzz targets' (clang too), beside everything before their tests.
-in_background "ASan and UBSan build" 10 cmake --build "$asan" -j"$jobs"
-asan_build=$bg_pid
-echo "== build (g++)"
-timed "plain build" cmake --build "$plain" -j"$jobs"
-# The packages (two builds of their own, compared), clang-tidy over the same build's
-# compilation database, and the browser tests, which build their own site from this
-# build directory. The packages are a test under CTest's time limit: not niced, so that
-# on 2 cores they are not starved past it behind the test suites.
+# What needs nothing of the plain build starts at once, beside the two builds: the
+# packages (two builds of their own, compared), clang-tidy (it reads the compilation
+# database that configuring wrote) and the fuzz targets' build (clang, a directory of
+# its own). The sanitizer build feeds the longest chain (its tests, then the fuzz run):
+# it is not niced. Nor are the packages, a test under CTest's time limit, so that on
+# 2 cores they are not starved past it behind the test suites.
 in_background "packages" 0 bash -c 'cd "$1" && ctest --output-on-failure -L package' sh "$plain"
 packages_pid=$bg_pid
+in_background "ASan and UBSan build" 0 cmake --build "$asan" -j"$jobs"
+asan_build=$bg_pid
 in_background "clang-tidy" 10 "$root/tools/tidy.sh" "$plain"
 tidy_pid=$bg_pid
+in_background "fuzz targets' build" 10 "$root/tools/fuzz.sh" --build-only
+fuzz_build=$bg_pid
+echo "== build (g++)"
+timed "plain build" cmake --build "$plain" -j"$jobs"
+# The browser tests build their own site from this build directory.
 in_background "the web page in Chromium" 10 "$root/tools/test_web.sh" "$plain"
 web_pid=$bg_pid
 
@@ -101,8 +105,6 @@ tests_status=0
 status=0
 finish "ASan and UBSan build" "$asan_build" || status=$?
 [ "$status" = 0 ] || { echo "the sanitizer build failed"; exit 1; }
-in_background "fuzz targets' build" 10 "$root/tools/fuzz.sh" --build-only
-fuzz_build=$bg_pid
 echo "== tests under ASan and UBSan, built with clang++"
 asan_status=0
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
