@@ -33,8 +33,10 @@ wait "$npm_pid" || { cat "$out/npm.log"; echo "npm ci failed"; exit 1; }
 # (tests/web/shard.mjs deals the tests out): most of a test's time is spent waiting
 # on the page. QR_WEB_SHARDS sets how many; by default half the cores and one, from 2 to 5.
 shards=${QR_WEB_SHARDS:-$(( $(nproc) / 2 + 1 ))}
-[ "$shards" -ge 2 ] || shards=2
-[ -n "${QR_WEB_SHARDS:-}" ] || [ "$shards" -le 5 ] || shards=5
+if [ -z "${QR_WEB_SHARDS:-}" ]; then
+  [ "$shards" -ge 2 ] || shards=2
+  [ "$shards" -le 5 ] || shards=5
+fi
 pids=()
 for k in $(seq 1 "$shards"); do
   (

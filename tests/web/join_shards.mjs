@@ -46,5 +46,6 @@ fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2
 
 const sum = (key) => shards.reduce((n, s) => n + (Number.isNaN(s[key]) ? 0 : s[key]), 0);
 for (const p of problems) console.log('browser tests: ' + p);
-console.log(`browser tests: ${sum('pass')} passed, ${sum('fail')} failed (${all.length} tests in ${count} processes)`);
+console.log(`browser tests: ${all.length} in ${count} processes`);
+console.log(`web: ${sum('pass')} passed, ${sum('fail')} failed`);
 process.exit(problems.length || sum('fail') ? 1 : 0);
