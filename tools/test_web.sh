@@ -37,12 +37,16 @@ if [ -z "${QR_WEB_SHARDS:-}" ]; then
   [ "$shards" -ge 2 ] || shards=2
   [ "$shards" -le 5 ] || shards=5
 fi
+# Each process's Linux programs keep their puzzle in progress in a state folder of the
+# process's own: not the user's, nor another process's.
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
 pids=()
 for k in $(seq 1 "$shards"); do
   (
     from=$SECONDS status=0
     QR_WEB_SHARD=$k/$shards QR_SITE="$build/web-build/site" QR_BIN="$build" QR_WEB_OUT="$out/shard-$k" \
-      node --test --test-reporter=spec "$root/tests/web/web_test.mjs" || status=$?
+      XDG_STATE_HOME="$state/$k" node --test --test-reporter=spec "$root/tests/web/web_test.mjs" || status=$?
     echo "process $k of $shards: $((SECONDS - from)) s, status $status"
     exit "$status"
   ) >"$out/shard-$k.log" 2>&1 &
