@@ -4,13 +4,13 @@
 # (clang++, so both compilers build everything without a warning), clang-tidy,
 # every fuzz target for a minute, all at once, and the web page in Chromium.
 #
-# The phases overlap where one waits for nothing of another: the sanitizer build beside
-# the plain build and its tests, the fuzz targets' build beside the sanitizer tests,
-# the packages, clang-tidy and the web page beside both test suites. What runs beside a
-# test suite runs under nice, so that the tests come first (but the packages, a test under
-# a time limit themselves); the tests' waits are deadlines stretched by the
-# machine's load (tests/lib/helpers.sh), so that a loaded or small machine only slows
-# them. Each phase's time is printed at the end.
+# The phases overlap where one waits for nothing of another: the sanitizer build, the
+# packages, clang-tidy and the fuzz targets' build from the start beside the plain
+# build, the web page (its browser tests in several browsers at once) beside both test
+# suites. clang-tidy, the fuzz targets' build and the web page run under nice, so that
+# the builds and tests they run beside come first; the tests' waits are deadlines
+# stretched by the machine's load (tests/lib/helpers.sh), so that a loaded or small
+# machine only slows them. Each phase's wall and CPU time is printed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -37,13 +37,19 @@ start=$SECONDS
 timings=$(mktemp)
 logs=$(mktemp -d)
 trap 'rm -rf "$timings" "$logs"' EXIT
-# timed NAME COMMAND...: runs the command and notes its wall time for the summary.
+# timed NAME COMMAND...: runs the command and notes for the summary its wall time and
+# the CPU time (user and system) of every process under it that was waited for: the
+# CPU time, added up over the phases, is what decides the time on a small machine.
 timed() {
-  local name=$1 from=$SECONDS status=0
+  local name=$1 from=$SECONDS status=0 cpu
   shift
-  "$@" || status=$?
-  printf '%-40s %5d s  (from %d s)%s\n' "$name" $((SECONDS - from)) $((from - start)) \
+  cpu=$(mktemp)
+  # In a subshell of its own, so that `times` counts this command's processes alone.
+  ( rc=0; "$@" || rc=$?; times >"$cpu"; exit "$rc" ) || status=$?
+  printf '%-40s %5d s  (from %4d s)  CPU %5d s%s\n' "$name" $((SECONDS - from)) $((from - start)) \
+    "$(awk 'NR == 2 { gsub(/s/, ""); split($1, u, "m"); split($2, k, "m"); printf "%.0f", u[1] * 60 + u[2] + k[1] * 60 + k[2] }' "$cpu")" \
     "$([ "$status" = 0 ] || echo ", FAILED")" >>"$timings"
+  rm -f "$cpu"
   return "$status"
 }
 # in_background NAME NICENESS COMMAND...: the command at that niceness, its output kept
@@ -72,19 +78,23 @@ configure() {  # build dir, extra cmake flags...
 configure "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure "$asan" -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++
 
-# The sanitizer build, then the fuzz targets' (clang too), beside everything before their tests.
-in_background "ASan and UBSan build" 10 cmake --build "$asan" -j"$jobs"
-asan_build=$bg_pid
-echo "== build (g++)"
-timed "plain build" cmake --build "$plain" -j"$jobs"
-# The packages (two builds of their own, compared), clang-tidy over the same build's
-# compilation database, and the browser tests, which build their own site from this
-# build directory. The packages are a test under CTest's time limit: not niced, so that
-# on 2 cores they are not starved past it behind the test suites.
+# What needs nothing of the plain build starts at once, beside the two builds: the
+# packages (two builds of their own, compared), clang-tidy (it reads the compilation
+# database that configuring wrote) and the fuzz targets' build (clang, a directory of
+# its own). The sanitizer build feeds the longest chain (its tests, then the fuzz run):
+# it is not niced. Nor are the packages, a test under CTest's time limit, so that on
+# 2 cores they are not starved past it behind the test suites.
 in_background "packages" 0 bash -c 'cd "$1" && ctest --output-on-failure -L package' sh "$plain"
 packages_pid=$bg_pid
+in_background "ASan and UBSan build" 0 cmake --build "$asan" -j"$jobs"
+asan_build=$bg_pid
 in_background "clang-tidy" 10 "$root/tools/tidy.sh" "$plain"
 tidy_pid=$bg_pid
+in_background "fuzz targets' build" 10 "$root/tools/fuzz.sh" --build-only
+fuzz_build=$bg_pid
+echo "== build (g++)"
+timed "plain build" cmake --build "$plain" -j"$jobs"
+# The browser tests build their own site from this build directory.
 in_background "the web page in Chromium" 10 "$root/tools/test_web.sh" "$plain"
 web_pid=$bg_pid
 
@@ -95,8 +105,6 @@ tests_status=0
 status=0
 finish "ASan and UBSan build" "$asan_build" || status=$?
 [ "$status" = 0 ] || { echo "the sanitizer build failed"; exit 1; }
-in_background "fuzz targets' build" 10 "$root/tools/fuzz.sh" --build-only
-fuzz_build=$bg_pid
 echo "== tests under ASan and UBSan, built with clang++"
 asan_status=0
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -115,7 +123,7 @@ finish "the web page in Chromium" "$web_pid" || web_status=$?
 
 echo "== time of each phase ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
 cat "$timings"
-echo "whole run: $((SECONDS - start)) s"
+echo "whole run: $((SECONDS - start)) s, CPU $(awk '{ for (i = 1; i < NF; i++) if ($i == "CPU") n += $(i + 1) } END { print n + 0 }' "$timings") s"
 [ "$tests_status" = 0 ] || { echo "the tests failed (above)"; exit 1; }
 [ "$asan_status" = 0 ] || { echo "the tests under ASan and UBSan failed (above)"; exit 1; }
 [ "$packages_status" = 0 ] || { echo "the packages failed (above)"; exit 1; }

@@ -1,7 +1,8 @@
 // The web page in a real browser: Debian's Chromium driven by puppeteer-core.
 // usage: node --test tests/web/web_test.mjs   (QR_SITE: the built site folder,
 // QR_BIN: the native build's bin folder, QR_WEB_OUT: where screenshots go)
-import { test, before, after } from 'node:test';
+import { before, after } from 'node:test';
+import { test } from './shard.mjs';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
