@@ -71,7 +71,7 @@ t0=$(now_ms)
 keys Escape
 wait_until "the move stopped" idle "$(cat pid)"
 elapsed=$(($(now_ms) - t0 - 100))
-[ "$elapsed" -lt 3000 ] || fail "Esc took $elapsed ms to stop the heading move"
+[ "$elapsed" -lt $((3000 * $(slowness))) ] || fail "Esc took $elapsed ms to stop the heading move"
 on_screen "The text of the only topic." || fail "the page moved: $(pane)"
 on_screen "Esc-Topics" || fail "Esc left the text view instead of stopping the move"
 keys End
