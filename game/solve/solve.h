@@ -40,5 +40,9 @@ void WatchClock(Game& g);
 bool IsComplete(const Game& g);
 Next FinishPuzzle(Game& g);
 Next FinishedWait(Game& g);
+// F6 in solve mode and in the finished state: SAVE when it is offered; with no
+// file open the cursor only steps on and solving resumes at its top; a puzzle
+// READ gave is in its file already, and the key does nothing (`stay`).
+Next SaveKey(Game& g, Next stay);
 
 }  // namespace game

@@ -55,18 +55,18 @@ void DrawSolutionRows(Game& g) {
 
 void DrawSolveLegend(Game& g) {
     const Puzzle& p = g.puzzle;
-    const bool offered[5][2] = {
-        {p.KeyKnown && p.HintCount < 3, true},
+    const bool offered[kLegendRows][2] = {
+        {p.KeyKnown && HintsLeft(p), true},
         {p.KeyKnown, true},
-        {true, g.file.FileOpen && !p.PuzzleFromFile},
+        {true, SaveOffered(p, g.file)},
         {true, true},
         {true, !p.PuzzleFromFile && !p.KeyKnown},
     };
     const FrameLayout& frame = g.ed.frame;
     const std::string leftBlank(static_cast<std::size_t>(frame.legendLeftWidth), ' ');
     const std::string rightBlank(static_cast<std::size_t>(frame.legendRightWidth), ' ');
-    for (std::size_t i = 0; i < 5; ++i) {
-        const int row = 19 + static_cast<int>(i);
+    for (std::size_t i = 0; i < kLegendRows; ++i) {
+        const int row = kLegendFirstRow + static_cast<int>(i);
         const LegendRow& l = frame.legend[i];
         DrawLegendText(g, row, frame.legendLeftColumn, offered[i][0] ? l.solveLeft : leftBlank);
         DrawLegendText(g, row, frame.legendRightColumn, offered[i][1] ? l.solveRight : rightBlank);
@@ -88,7 +88,7 @@ void PutKeptBoard(Game& g, const KeptPuzzle& k) {
         }
     }
     SetColors(g.con, kSolutionColor, 0);
-    if (g.solve.ElapsedSeconds >= 0) PutTextAt(g.con, 23, g.ed.solve.clockColumn, FormatTime(g.solve.ElapsedSeconds));
+    if (g.solve.ElapsedSeconds >= 0) PutTextAt(g.con, kClockRow, g.ed.solve.clockColumn, FormatTime(g.solve.ElapsedSeconds));
     PutTextAt(g.con, kBottomRow, 1, kKeptNotice);
     g.solve.BottomLineMessage = true;
 }
@@ -115,7 +115,7 @@ Next ResetBoard(Game& g) {
     PutTextAt(g.con, 17, 1, std::string(1, kBar) + std::string(layout.unusedLabel));
     PutTextAt(g.con, 17, g.W(), std::string(1, kBar));
     DrawSolveLegend(g);
-    DrawLegendText(g, 23, layout.clockLabelColumn, layout.clockLabel);
+    DrawLegendText(g, kClockRow, layout.clockLabelColumn, layout.clockLabel);
     g.puzzle.cursor = BoardPlace{};
     if (g.keep.returning) {
         PutKeptBoard(g, *g.keep.returning);

@@ -7,6 +7,7 @@
 #include "game/files/keep_progress.h"
 #include "game/files/puzzle_file.h"
 #include "game/legend.h"
+#include "game/letter_case.h"
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
 #include "console/console.h"
@@ -57,13 +58,6 @@ Next Hint(Game& g) {
     return p.KeyKnown ? TakeHint(g) : Next::SolveTop;
 }
 
-Next Save(Game& g) {
-    if (g.puzzle.PuzzleFromFile) return Next::SolveTop;
-    if (g.file.FileOpen) return SavePuzzle(g);
-    AdvanceCursor(g);
-    return Next::SolveTop;
-}
-
 Next Move(Game& g, int lines, int columns) {
     g.puzzle.cursor.line += lines;
     g.puzzle.cursor.column += columns;
@@ -82,7 +76,7 @@ const std::array<KeyCommand, 15> kExtendedCommands = {{
          g.solve.SoundOn = !g.solve.SoundOn;
          return Next::SolveTop;
      }},
-    {console::kScanF6, Save},
+    {console::kScanF6, [](Game& g) { return SaveKey(g, Next::SolveTop); }},
     {console::kScanF7, [](Game&) { return Next::SolveReset; }},
     {console::kScanF9, [](Game& g) {
          PrintPuzzle(g);
@@ -183,15 +177,13 @@ Next SolveWait(Game& g) {
     const auto key = WaitForKey(g, WatchClock);
     ShowCursor(g.con, false);
     if (g.solve.BottomLineMessage) {
-        const int colour = g.con.foreground;
+        const Colors colors = CurrentColors(g.con);
         ClearBottomLine(g);
-        SetColors(g.con, colour);
+        SetColors(g.con, colors);
         g.solve.BottomLineMessage = false;
     }
     if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
-    int k = console::KeyCode(key);
-    if (k >= 'a' && k <= 'z') k -= 32;
-    return OrdinaryKey(g, k);
+    return OrdinaryKey(g, UpperCaseCode(console::KeyCode(key)));
 }
 
 Next PlaceLetter(Game& g, char k, bool hint, bool stay) {
