@@ -50,13 +50,9 @@ Next TakeHint(Game& g) {
 Next ShowAnswer(Game& g) {
     Board& b = g.puzzle.board;
     g.puzzle.AnswerShown = true;
-    SetColors(g.con, kFixedColor, 0);
     // Every cell of the solution rows now shows its answer, fixed.
-    for (int n = 0; n < kBoardLines; ++n) {
-        const auto line = static_cast<std::size_t>(n);
-        PutTextAt(g.con, SolutionRow(n), 1, b.answer[line]);
-        b.fixed[line] = b.answer[line];
-    }
+    for (std::size_t line = 0; line < kBoardLines; ++line) b.fixed[line] = b.answer[line];
+    DrawBoard(g);
     return FinishPuzzle(g);
 }
 

@@ -155,4 +155,45 @@ TEST(Encode, EachLetterIsSubstitutedOnceAndTheRestStands) {
     EXPECT_EQ(b.answer[3], "Z 9       ");
 }
 
+// The solving set-up and CLEAR: digits and punctuation stand from the start, the
+// player's letters go, letters that hints revealed come back fixed and stay out of
+// the unused letters.
+TEST(SolutionReset, KeepsSignsAndHintsAndNothingElse) {
+    Board b = BoardOf({"XQ, 42!", "", "QZ", ""});
+    b.hints[0][1] = 'E';
+    b.hints[2][0] = 'E';
+    b.solution[2][1] = 'T';  // a letter the player placed
+    b.guess[static_cast<std::size_t>('Z' - 'A')] = 'T';
+    const std::string alphabet(game::kEdition80.frame.fullAlphabetLine);
+    game::ResetSolution(b, alphabet);
+    EXPECT_EQ(b.solution[0], " E, 42!   ");
+    EXPECT_EQ(b.solution[2], "E         ");
+    EXPECT_EQ(b.fixed[0], std::string("\0E\0\0\0\0\0\0\0\0", kWidth));
+    EXPECT_EQ(b.fixed[2][0], 'E');
+    EXPECT_EQ(b.fixed[2][1], game::kNotFixed);
+    EXPECT_EQ(b.guess, std::string(26, ' '));
+    EXPECT_EQ(b.unused[game::UnusedPosition(b, 'E')], ' ');
+    EXPECT_EQ(b.unused[game::UnusedPosition(b, 'T')], 'T');
+}
+
+// A letter fills every cell of its cipher letter; a hint fixes them and writes the
+// hint lines, and an erase leaves them neither filled nor fixed.
+TEST(SolutionFill, EveryCellOfTheCipherLetterAndOnlyThose) {
+    Board b = BoardOf({"QXQ", "", "", "XQ"});
+    const std::string alphabet(game::kEdition80.frame.fullAlphabetLine);
+    game::ResetSolution(b, alphabet);
+    game::FillCipherLetter(b, 'Q', 'E', true);
+    EXPECT_EQ(b.solution[0], "E E       ");
+    EXPECT_EQ(b.solution[3], " E        ");
+    EXPECT_EQ(b.hints[3], " E        ");
+    EXPECT_EQ(b.fixed[3][1], 'E');
+    EXPECT_EQ(b.fixed[3][0], game::kNotFixed);
+    game::FillCipherLetter(b, 'X', 'T', false);
+    EXPECT_EQ(b.solution[0], "ETE       ");
+    EXPECT_EQ(b.fixed[0][1], game::kNotFixed);
+    game::FillCipherLetter(b, 'X', ' ', false);
+    EXPECT_EQ(b.solution[3], " E        ");
+    EXPECT_EQ(b.hints[0], "E E       ");  // the hint stays recorded
+}
+
 }  // namespace
