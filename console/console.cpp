@@ -89,6 +89,9 @@ void SetColors(Console& c, int foreground, int background) {
     c.foreground = foreground & 15;
     c.background = background & 7;
 }
+Colors CurrentColors(const Console& c) { return {c.foreground, c.background}; }
+void SetColors(Console& c, Colors colors) { SetColors(c, colors.foreground, colors.background); }
+
 std::uint8_t CurrentAttribute(const Console& c) {
     return static_cast<std::uint8_t>(c.foreground + 16 * c.background);
 }
@@ -133,6 +136,8 @@ int GetCursorRow(const Console& c) { return Grid(c).cursorRow; }
 int GetCursorColumn(const Console& c) { return Grid(c).cursorCol; }
 bool IsMonochromeDisplay(const Console& c) { return c.host.Monochrome(); }
 void Present(Console& c) { c.host.Present(); }
+
+void RecordKeysTo(Console& c, KeyRecord* record) { c.keyRecord = record; }
 
 KeyText PollKey(Console& c) {
     if (c.heldKeys.empty()) return c.host.PollKey();
@@ -186,12 +191,7 @@ int MsToNextSecond(std::int64_t timeOfDayMs) { return platform::MsToNextSecond(t
 
 void Reseed(Console& c, int seed) { c.random.seed(static_cast<std::mt19937::result_type>(seed)); }
 
-double UnitRandom(std::mt19937& random) {
-    // 24 random bits scaled by 2^-24: uniform and never 1.
-    return static_cast<double>(random() >> 8) / 16777216.0;
-}
-
-double NextRandom(Console& c) { return UnitRandom(c.random); }
+std::uint32_t RandomBits(Console& c) { return static_cast<std::uint32_t>(c.random()); }
 
 void Pause(Console& c, int ms) { c.host.Pause(ms); }
 
@@ -265,6 +265,8 @@ std::string RecordFileIdentity(const Console& c) {
 void KeepProgress(Console& c, std::string_view name, std::string_view bytes) { c.host.Keep(name, bytes); }
 
 KeptLoad LoadProgress(Console& c, std::string_view name, std::string& bytes) { return c.host.LoadKept(name, bytes); }
+
+std::string_view ScriptName(const Console& c) { return c.scriptName; }
 
 int OpenScriptFile(Console& c, std::string_view name) {
     CloseScriptFile(c);

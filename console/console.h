@@ -83,6 +83,13 @@ void SetSpareRow(Console& c, int row);
 void SetColors(Console& c, int foreground);
 void SetColors(Console& c, int foreground, int background);
 std::uint8_t CurrentAttribute(const Console& c);
+// The colours writes take now: kept before a message in colours of its own and set
+// again after it.
+struct Colors {
+    int foreground, background;
+};
+Colors CurrentColors(const Console& c);
+void SetColors(Console& c, Colors colors);
 void ClearScreen(Console& c);
 void MoveCursor(Console& c, int row, int column);
 void ShowCursor(Console& c, bool visible);
@@ -98,6 +105,8 @@ bool IsMonochromeDisplay(const Console& c);
 void Present(Console& c);
 
 // Keyboard.
+// Where the keys taken from the keyboard are recorded (--record); none: nowhere.
+void RecordKeysTo(Console& c, KeyRecord* record);
 KeyText PollKey(Console& c);
 // Blocks until a key is waiting or timeoutMs has passed (negative: no limit).
 bool WaitForInput(Console& c, int timeoutMs);
@@ -116,9 +125,8 @@ std::string TimeOfDay(Console& c);
 std::int64_t TimeOfDayMs(Console& c);
 int MsToNextSecond(std::int64_t timeOfDayMs);
 void Reseed(Console& c, int seed);
-double NextRandom(Console& c);
-// The draw behind NextRandom, from any generator: the puzzle tool seeds its own.
-double UnitRandom(std::mt19937& random);
+// The next 32 bits of the generator that Reseed seeds.
+std::uint32_t RandomBits(Console& c);
 void Pause(Console& c, int ms);
 
 // Printer. The lines of one printout make one job: PrintLine adds a line (0, or
@@ -166,6 +174,8 @@ KeptLoad LoadProgress(Console& c, std::string_view name, std::string& bytes);
 
 // Script file (the demo's key stream).
 int OpenScriptFile(Console& c, std::string_view name);
+// The name the script was last opened by; empty before the first.
+std::string_view ScriptName(const Console& c);
 bool ScriptAtEnd(const Console& c);
 // How many bytes of the script have been read: back to 0 when it starts again.
 std::size_t ScriptOffset(const Console& c);

@@ -81,4 +81,35 @@ std::size_t UnusedPosition(const Board& b, char letter) {
     return b.unused.size() == 52 ? 2 * n + 1 : n;
 }
 
+void ResetSolution(Board& b, std::string_view alphabetLine) {
+    b.guess.assign(26, ' ');
+    b.unused = alphabetLine;
+    for (std::size_t line = 0; line < kBoardLines; ++line) {
+        const std::string& cryptogram = b.message[line];
+        std::string& solution = b.solution[line];
+        std::string& fixed = b.fixed[line];
+        solution.assign(cryptogram.size(), ' ');
+        fixed.assign(cryptogram.size(), kNotFixed);
+        for (std::size_t i = 0; i < solution.size(); ++i)
+            if (cryptogram[i] >= 33 && cryptogram[i] <= 64) solution[i] = cryptogram[i];
+        const std::string& hints = b.hints[line];
+        for (std::size_t i = 0; i < hints.size() && i < solution.size(); ++i) {
+            const char h = hints[i];
+            if (!IsLetter(h)) continue;
+            solution[i] = fixed[i] = h;
+            b.unused[UnusedPosition(b, h)] = ' ';
+        }
+    }
+}
+
+void FillCipherLetter(Board& b, char cipher, char k, bool hint) {
+    for (std::size_t line = 0; line < kBoardLines; ++line)
+        for (std::size_t i = 0; i < b.message[line].size(); ++i) {
+            if (b.message[line][i] != cipher) continue;
+            b.solution[line][i] = k;
+            b.fixed[line][i] = hint ? k : kNotFixed;
+            if (hint) b.hints[line][i] = k;
+        }
+}
+
 }  // namespace game

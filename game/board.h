@@ -56,6 +56,15 @@ void WrapPlace(BoardPlace& p, int width);
 std::optional<BoardPlace> PreviousWordStart(const Board& b, BoardPlace from);
 std::optional<BoardPlace> NextWordStart(const Board& b, BoardPlace from);
 
+// The solution as the solving set-up and CLEAR leave it: no letter placed, digits
+// and punctuation (codes 33 to 64) standing from the start, and the letters hints
+// revealed back in their cells, fixed and out of the unused letters, which start
+// again as the Edition's full `alphabetLine`.
+void ResetSolution(Board& b, std::string_view alphabetLine);
+// Every cell of cipher letter `cipher` in the solution gets `k`; with `hint` the
+// cells become fixed and `k` is written into the hint lines.
+void FillCipherLetter(Board& b, char cipher, char k, bool hint);
+
 // Where a letter stands in the unused-letter line (from 0): with a blank before
 // each letter when the line is 52 wide, side by side otherwise.
 std::size_t UnusedPosition(const Board& b, char letter);

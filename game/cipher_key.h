@@ -2,6 +2,7 @@
 // and the puzzle tool make their keys here.
 #pragma once
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,10 @@
 namespace game {
 
 inline constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// A draw for the key from 32 random bits: the top 24 scaled by 2^-24, uniform in
+// [0, 1) and never 1.
+constexpr double UnitRandom(std::uint32_t bits) { return static_cast<double>(bits >> 8) / 16777216.0; }
 
 // `draw` returns values uniform in [0, 1). J is always beyond I, so the result is
 // one cycle of all 26 letters: no letter stands for itself.

@@ -14,4 +14,10 @@ std::string FormatTime(long long seconds) {
     return buf;
 }
 
+std::string NumberText(long long n) {
+    char text[32];
+    std::snprintf(text, sizeof text, n < 0 ? "%lld " : " %lld ", n);
+    return text;
+}
+
 }  // namespace game

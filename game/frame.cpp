@@ -10,11 +10,30 @@
 namespace game {
 namespace {
 
-using Step = Next (*)(Game&);
-// Indexed by Next; Exit has no step.
-constexpr std::array<Step, 10> kSteps = {ShowTitle, EnterComposeMode, ComposeKey, BeginSolve,   ResetBoard,
-                                         SolveTop,  SolveCheck,       SolveWait,  FinishedWait, ResumeKeptPuzzle};
-static_assert(kSteps.size() == static_cast<std::size_t>(Next::Exit));
+struct Step {
+    Next name;
+    Next (*run)(Game&);
+};
+// Indexed by Next, each entry naming its own step so that the compiler checks the
+// order; Exit has no step.
+constexpr std::array<Step, static_cast<std::size_t>(Next::Exit)> kSteps = {{
+    {Next::Title, ShowTitle},
+    {Next::Compose, EnterComposeMode},
+    {Next::ComposeKey, ComposeKey},
+    {Next::SolveBegin, BeginSolve},
+    {Next::SolveReset, ResetBoard},
+    {Next::SolveTop, SolveTop},
+    {Next::SolveCheck, SolveCheck},
+    {Next::SolveWait, SolveWait},
+    {Next::Finished, FinishedWait},
+    {Next::Resume, ResumeKeptPuzzle},
+}};
+constexpr bool InEnumOrder() {
+    for (std::size_t i = 0; i < kSteps.size(); ++i)
+        if (kSteps[i].name != static_cast<Next>(i) || kSteps[i].run == nullptr) return false;
+    return true;
+}
+static_assert(InEnumOrder(), "kSteps lists every step but Exit, in the order of Next");
 
 bool Solving(Next step) { return step >= Next::SolveBegin && step <= Next::SolveWait; }
 
@@ -41,7 +60,7 @@ Next FirstStep(Game& g, const SharedPuzzle* shared, Opening opening) {
 }
 
 Next RunStep(Game& g, Next next) {
-    const Next after = kSteps.at(static_cast<std::size_t>(next))(g);
+    const Next after = kSteps.at(static_cast<std::size_t>(next)).run(g);
     // Every way out of solve mode is the player's choice (QUIT, EDIT, SAVE, ANSWER,
     // the puzzle solved): the puzzle is no longer in progress, and no longer kept.
     if (Solving(next) && !Solving(after)) ForgetKeptPuzzle(g);
@@ -53,7 +72,7 @@ int RunGame(console::Host& host, const Edition& edition, console::KeyRecord* rec
     for (;;) {
         try {
             Game g(host, edition);
-            g.con.keyRecord = record;
+            console::RecordKeysTo(g.con, record);
             StartUp(g);
             Next next = FirstStep(g, shared, opening);
             while (next != Next::Exit) next = RunStep(g, next);

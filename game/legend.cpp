@@ -15,8 +15,8 @@ void DrawLegendText(Game& g, int row, int column, std::string_view text) {
 
 void DrawReadLabel(Game& g, bool offered) {
     const auto& frame = g.ed.frame;
-    DrawLegendText(g, 22, frame.legendRightColumn,
-                   offered ? std::string(frame.legend[3].composeRight)
+    DrawLegendText(g, LegendRowOf(8), frame.legendRightColumn,
+                   offered ? std::string(frame.legend[LegendRowOf(8) - kLegendFirstRow].composeRight)
                            : std::string(static_cast<std::size_t>(frame.readBlankWidth), ' '));
 }
 

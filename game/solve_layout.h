@@ -6,6 +6,9 @@
 
 namespace game {
 
+// The clock and its label share the legend's last row, right of the divider.
+inline constexpr int kClockRow = 23;
+
 enum class Banner { AnswerShown, SomeHints, OneHint, NoHints };
 
 struct SolveLayout {
@@ -14,7 +17,7 @@ struct SolveLayout {
     int unusedColumn;               // first column of the UnusedLetters line
     std::string_view clockLabel;
     int clockLabelColumn;
-    int clockColumn;                // the five characters of the clock value, row 23
+    int clockColumn;                // the five characters of the clock value
     std::array<std::string_view, 4> banners;  // by Banner, row 3 from column 2
     int hintCountColumn;            // " 2 " stands here in the SomeHints banner
 };

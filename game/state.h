@@ -66,6 +66,19 @@ struct FileState {
     std::string BestInitials;
 };
 
+// READ has a puzzle to give: a file is open and holds more than its header. The
+// count alone is not enough: it outlives a file closed by a FILE that then failed.
+// Every READ key and label asks this, so what is shown and what acts agree.
+inline bool ReadOffered(const FileState& f) { return f.FileOpen && f.RecordCount > 1; }
+
+// SAVE can append the puzzle: a file is open to take it, and the puzzle did not
+// come from that file (it is there already).
+inline bool SaveOffered(const Puzzle& p, const FileState& f) { return f.FileOpen && !p.PuzzleFromFile; }
+
+// Hints a puzzle allows.
+inline constexpr int kMaxHints = 3;
+inline bool HintsLeft(const Puzzle& p) { return p.HintCount < kMaxHints; }
+
 // Cursor shapes chosen at start-up by the kind of display.
 struct CursorShapes {
     int NormalStart = 6, NormalStop = 7, InsertStart = 0, InsertStop = 7;

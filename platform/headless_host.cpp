@@ -40,7 +40,83 @@ std::optional<std::int64_t> ParseSeconds(std::string_view s) {
     return static_cast<std::int64_t>(std::llround(v * 1000));
 }
 
+// A whole number of one to four digits, and what follows its blank.
+std::optional<int> TakeNumber(std::string_view& rest) {
+    rest = Trim(rest);
+    std::size_t n = 0;
+    while (n < rest.size() && n < 5 && rest[n] >= '0' && rest[n] <= '9') ++n;
+    if (n == 0 || n > 4 || (n < rest.size() && rest[n] != ' ' && rest[n] != '\t')) return std::nullopt;
+    const int value = std::stoi(std::string(rest.substr(0, n)));
+    rest.remove_prefix(n);
+    return value;
+}
+
+// The row's glyphs from `column` on, as the dumps write them.
+std::string RowGlyphs(const Screen& s, int row, int column) {
+    std::string out;
+    for (int c = std::max(column, 1); c <= s.cols; ++c) AppendCp437Glyph(out, ScreenAt(s, row, c).ch);
+    return out;
+}
+
 }  // namespace
+
+// `cursor ROW COLUMN`, or `row ROW [COLUMN] "TEXT"`: the text between the first
+// and the last quote, taken as it stands.
+template <class Fail>
+HeadlessHost::Line HeadlessHost::ParseExpect(std::string_view rest, Fail fail) {
+    rest = Trim(rest);
+    const auto sp = rest.find(' ');
+    const std::string_view what = rest.substr(0, sp);
+    rest = sp == std::string_view::npos ? std::string_view{} : rest.substr(sp + 1);
+    Line l = MakeLine(what == "cursor" ? Op::ExpectCursor : Op::ExpectRow);
+    if (what != "cursor" && what != "row") return fail();
+    const auto row = TakeNumber(rest);
+    if (!row || *row < 1) return fail();
+    l.rows = *row;
+    rest = Trim(rest);
+    if (l.op == Op::ExpectCursor) {
+        const auto column = TakeNumber(rest);
+        if (!column || *column < 1 || !Trim(rest).empty()) return fail();
+        l.cols = *column;
+        return l;
+    }
+    if (!rest.empty() && rest.front() != '"') {
+        const auto column = TakeNumber(rest);
+        if (!column || *column < 1) return fail();
+        l.cols = *column;
+        rest = Trim(rest);
+    }
+    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') return fail();
+    l.text = std::string(rest.substr(1, rest.size() - 2));
+    return l;
+}
+
+void HeadlessHost::Expect(const Line& l) {
+    const std::string where = "script line " + std::to_string(l.number) + ": ";
+    if (l.op == Op::ExpectCursor) {
+        if (screen.cursorRow != l.rows || screen.cursorCol != l.cols)
+            expectFailures_.push_back(where + "expected the cursor at " + std::to_string(l.rows) + " " +
+                                      std::to_string(l.cols) + ", it is at " + std::to_string(screen.cursorRow) +
+                                      " " + std::to_string(screen.cursorCol));
+        return;
+    }
+    if (l.rows > screen.rows) {
+        expectFailures_.push_back(where + "the screen has no row " + std::to_string(l.rows));
+        return;
+    }
+    std::string shown = RowGlyphs(screen, l.rows, l.cols);
+    bool met = false;
+    if (l.cols == 0) {
+        // The whole row: its blanks at the end are not written out.
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        met = shown == l.text;
+    } else {
+        met = shown.starts_with(l.text);
+        shown.resize(std::min(shown.size(), l.text.size()));
+    }
+    if (!met)
+        expectFailures_.push_back(where + "expected \"" + l.text + "\", the screen shows \"" + shown + "\"");
+}
 
 HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : options_(std::move(options)) {
     int number = 0;
@@ -55,6 +131,7 @@ HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options) : o
         // A type line keeps its trailing blanks: everything after the blank that ends the verb.
         std::string_view typed = raw.substr(raw.find_first_not_of(" \t"));
         lines_.push_back(ParseLine(typed.substr(0, 5) == "type " ? typed : t, number));
+        lines_.back().number = number;
     }
     // The size a script gives before anything else is the one the program starts in.
     for (; next_ < lines_.size() && lines_[next_].op == Op::Display; ++next_) {
@@ -71,12 +148,12 @@ HeadlessHost::Line HeadlessHost::ParseLine(std::string_view text, int number) {
     std::string_view verb = text.substr(0, sp);
     std::string_view rest = sp == std::string_view::npos ? std::string_view{} : text.substr(sp + 1);
     if (verb == "type") {
-        Line l{Op::Keys, {}, 0};
+        Line l = MakeLine(Op::Keys);
         for (char c : rest) l.keys.push_back(KeyText(1, c));
         return l;
     }
     if (verb == "key") {
-        Line l{Op::Keys, {}, 0};
+        Line l = MakeLine(Op::Keys);
         rest = Trim(rest);
         while (!rest.empty()) {
             auto e = rest.find(' ');
@@ -91,16 +168,17 @@ HeadlessHost::Line HeadlessHost::ParseLine(std::string_view text, int number) {
     if (verb == "wait") {
         auto ms = ParseSeconds(Trim(rest));
         if (!ms) return fail();
-        return Line{Op::Wait, {}, *ms};
+        return MakeLine(Op::Wait, *ms);
     }
     if (verb == "clock") {
         auto ms = ParseClock(Trim(rest));
         if (!ms) return fail();
-        return Line{Op::Clock, {}, *ms};
+        return MakeLine(Op::Clock, *ms);
     }
-    if (verb == "printer" && Trim(rest) == "online") return Line{Op::PrinterOnline, {}, 0};
-    if (verb == "printer" && Trim(rest) == "offline") return Line{Op::PrinterOffline, {}, 0};
-    if (text == "dump") return Line{Op::Dump, {}, 0};
+    if (verb == "printer" && Trim(rest) == "online") return MakeLine(Op::PrinterOnline, 0);
+    if (verb == "printer" && Trim(rest) == "offline") return MakeLine(Op::PrinterOffline, 0);
+    if (text == "dump") return MakeLine(Op::Dump, 0);
+    if (verb == "expect") return ParseExpect(rest, fail);
     if (verb == "display") {
         int rows = 0, cols = 0;
         char extra = 0;
@@ -108,7 +186,7 @@ HeadlessHost::Line HeadlessHost::ParseLine(std::string_view text, int number) {
         if (std::sscanf(copy.c_str(), "%4d %4d%c", &rows, &cols, &extra) != 2 || rows < 1 || cols < 1 ||
             rows > 200 || cols > 400)
             return fail();
-        Line l{Op::Display, {}, 0};
+        Line l = MakeLine(Op::Display);
         l.rows = rows;
         l.cols = cols;
         return l;
@@ -140,6 +218,8 @@ void HeadlessHost::RunScript() {
             case Op::PrinterOnline: printerOnline_ = true; break;
             case Op::PrinterOffline: printerOnline_ = false; break;
             case Op::Dump: Dump(); break;
+            case Op::ExpectCursor:
+            case Op::ExpectRow: Expect(l); break;
             case Op::Display:
                 options_.nativeRows = l.rows;
                 options_.nativeColumns = l.cols;

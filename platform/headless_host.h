@@ -61,20 +61,34 @@ public:
     std::int64_t KeysRead() const { return keysRead_; }
     // Kept files written or removed so far.
     int KeptWrites() const { return keptWrites_; }
+    // The script's `expect` lines that the screen did not meet, each naming its line.
+    const std::vector<std::string>& ExpectFailures() const { return expectFailures_; }
     // Error code an offline printer answers with (DOS "device fault").
     static constexpr int kPrinterOfflineError = 25;
 
 private:
-    enum class Op { Keys, Wait, Clock, PrinterOnline, PrinterOffline, Dump, Display };
+    enum class Op { Keys, Wait, Clock, PrinterOnline, PrinterOffline, Dump, Display, ExpectCursor, ExpectRow };
     struct Line {
         Op op;
         std::vector<KeyText> keys;
         std::int64_t value = 0;
-        int rows = 0, cols = 0;  // Display
+        int rows = 0, cols = 0;  // Display; the row and column an expect line names (column 0: the whole row)
+        std::string text;        // ExpectRow, as UTF-8
+        int number = 0;          // in the script, for the failure's message
     };
+    static Line MakeLine(Op op, std::int64_t value = 0) {
+        Line l{};
+        l.op = op;
+        l.value = value;
+        return l;
+    }
     static Line ParseLine(std::string_view text, int number);
+    template <class Fail>
+    static Line ParseExpect(std::string_view rest, Fail fail);
     // Throws std::logic_error when the program drew on the row it said it never draws on.
     void CheckSpareRow() const;
+    // An expect line against the screen as the program has left it.
+    void Expect(const Line& l);
     void RunScript();
     bool Exhausted() const;
 
@@ -91,6 +105,7 @@ private:
     bool displayChanged_ = false;  // since the program last waited
     Screen view_;                  // the screen without its spare row, for dumps
     std::string dumps_, tones_, printed_;
+    std::vector<std::string> expectFailures_;
     std::string printJob_;
     bool printJobOpen_ = false;
     int printJobs_ = 0;

@@ -263,6 +263,9 @@ int RunHeadless(const Options& o, const ProgramInfo& info,
     }
     host.Dump();
     WriteOutput(o.dump, host.Dumps(), true);
+    // A screen that did not meet the script's expect lines fails the run, each said.
+    for (const std::string& failure : host.ExpectFailures()) WriteStandardError(std::string(info.name) + ": " + failure + "\n");
+    if (!host.ExpectFailures().empty() && status == 0) status = 1;
     WriteOutput(o.tones, host.Tones(), false);
     // A script that ran out at "Check Printer" stopped the run there: it gave nothing up.
     PrintoutLedger& ledger = host.Printouts();

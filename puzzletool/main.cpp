@@ -2,6 +2,7 @@
 // with the game's own record code and under the game's own lock.
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -13,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "game/cipher_key.h"
 #include "platform/command_line.h"
 #include "platform/shell_quote.h"
@@ -150,7 +150,7 @@ int RunAdd(const CommandLine& line) {
     std::mt19937 random(seeded ? static_cast<std::mt19937::result_type>(seed) : std::random_device{}());
     std::vector<game::Record> records;
     for (const TextPuzzle& t : texts) {
-        const std::string key = game::SingleCycleKey([&] { return console::UnitRandom(random); });
+        const std::string key = game::SingleCycleKey([&] { return game::UnitRandom(static_cast<std::uint32_t>(random())); });
         records.push_back(game::NewPuzzleRecord(t.lines, key, true, hidden, t.title));
     }
     const int first = AppendPuzzles(files[0], records);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/letter_case.h"
 #include "puzzletool/ascii_forms.h"
 #include "puzzletool/tool_error.h"
 
@@ -126,7 +127,7 @@ std::vector<TextPuzzle> PuzzlesFromText(std::string_view text, const LayoutOptio
         for (std::size_t i = first; i < p.lines.size(); ++i) {
             for (char ch : p.lines[i]) {
                 auto c = static_cast<unsigned char>(ch);
-                if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+                c = static_cast<unsigned char>(game::UpperCaseCode(c));
                 const bool space = c == '\t' || c == '\r' || c == '\f' || c == '\v';
                 if (!space && !IsMessageCharacter(c))
                     Refuse(name, p.firstLine + static_cast<int>(i),

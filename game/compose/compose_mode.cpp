@@ -9,6 +9,7 @@
 #include "game/files/puzzle_file.h"
 #include "game/files/shared_puzzle.h"
 #include "game/legend.h"
+#include "game/letter_case.h"
 #include "console/console.h"
 
 namespace game {
@@ -37,18 +38,18 @@ void DrawFrame(Game& g) {
     PutTextAt(g.con, 18, 1, doubleRule);
     corners(18, '\xD4', '\xBE');
     PutTextAt(g.con, 18, g.ed.frame.dividerColumn, "\xCB");
-    for (int row = 19; row <= 23; ++row) PutTextAt(g.con, row, g.ed.frame.dividerColumn, std::string(1, kDoubleBar));
+    for (int row = kLegendFirstRow; row <= kLegendLastRow; ++row) PutTextAt(g.con, row, g.ed.frame.dividerColumn, std::string(1, kDoubleBar));
 }
 
 void DrawComposeLegend(Game& g) {
     const FrameLayout& frame = g.ed.frame;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kLegendRows; ++i) {
         const LegendRow& l = frame.legend[static_cast<std::size_t>(i)];
-        const int row = 19 + i;
+        const int row = kLegendFirstRow + i;
         DrawLegendText(g, row, frame.legendLeftColumn, l.composeLeft);
         SetColors(g.con, kKeyNameColor);
         PutTextAt(g.con, row, frame.legendKeyColumn, l.keyNames);
-        if (row == 22) DrawReadLabel(g, ReadOffered(g.file));
+        if (row == LegendRowOf(8)) DrawReadLabel(g, ReadOffered(g.file));
         else DrawLegendText(g, row, frame.legendRightColumn, l.composeRight);
     }
 }
@@ -74,7 +75,7 @@ constexpr std::array<KeyCommand, 9> kComposeCommands = {{
     {console::kScanAltF5, [](Game& g) { return Solve(g, true); }},
     {console::kScanF7, [](Game&) { return Next::Compose; }},
     {console::kScanF8, [](Game& g) {
-         return g.file.FileOpen && g.file.RecordCount != 1 ? ReadNextPuzzle(g) : Next::ComposeKey;
+         return ReadOffered(g.file) ? ReadNextPuzzle(g) : Next::ComposeKey;
      }},
 }};
 
@@ -120,7 +121,7 @@ Next ComposeKey(Game& g) {
     }
     if (!console::IsExtended(key)) {
         const int code = console::KeyCode(key);
-        c.LastKeyCode = (code >= 'a' && code <= 'z') ? code - 32 : code;
+        c.LastKeyCode = UpperCaseCode(code);
         return EditKey(g, key);
     }
     const int scan = console::KeyCode(key);

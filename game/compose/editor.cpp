@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/legend.h"
+#include "game/letter_case.h"
 #include "console/console.h"
 
 namespace game {
@@ -77,7 +78,7 @@ Next GoTo(Game& g, std::optional<BoardPlace> place) {
 
 Next OrdinaryKey(Game& g, int c) {
     auto& cursor = g.puzzle.cursor;
-    if (c >= 'a' && c <= 'z') c -= 32;
+    c = UpperCaseCode(c);
     if (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 33 && c <= 64)) {
         if (g.compose.InsertMode) TypeInsert(g, static_cast<char>(c));
         else TypeOverwrite(g, static_cast<char>(c));

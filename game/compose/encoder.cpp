@@ -11,7 +11,7 @@ int SeedFromTimeOfDay(const std::string& t) {
 
 void MakeKey(Game& g) {
     console::Reseed(g.con, SeedFromTimeOfDay(console::TimeOfDay(g.con)));
-    g.puzzle.CipherKey = SingleCycleKey([&] { return console::NextRandom(g.con); });
+    g.puzzle.CipherKey = SingleCycleKey([&] { return UnitRandom(console::RandomBits(g.con)); });
 }
 
 Next EncodeMessage(Game& g) {

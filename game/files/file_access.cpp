@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/format_time.h"
 #include "game/legend.h"
 #include "console/console.h"
 
@@ -73,8 +74,7 @@ int TakeLock(Game& g) {
 std::string FileErrorMessage(int reason) {
     for (const auto& m : kMessages)
         if (m.code == reason) return std::string(m.message);
-    // Numbers are written with a blank for the sign and a blank after.
-    return "Error " + std::to_string(reason) + " ";
+    return "Error" + NumberText(reason);
 }
 
 console::KeyText ShowFileError(Game& g, int reason) {

@@ -69,10 +69,10 @@ std::optional<KeptPuzzle> LookForKeptPuzzle(Game& g, const std::string& name, st
             break;
         }
     }
-    const int colour = g.con.foreground;
+    const console::Colors colors = console::CurrentColors(g.con);
     console::SetColors(g.con, kKeyNameColor);
     console::PutTextAt(g.con, kBottomRow, 1, told);
-    console::SetColors(g.con, colour);
+    console::SetColors(g.con, colors);
     return std::nullopt;
 }
 

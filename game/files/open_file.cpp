@@ -102,10 +102,10 @@ bool SignInPlayer(Game& g) {
 void ForgetFile(Game& g) {
     CloseRecordFile(g.con);
     g.file.FileOpen = false;
-    const int color = g.con.foreground;
+    const Colors colors = CurrentColors(g.con);
     SetColors(g.con, kMessageColor);
     PutTextAt(g.con, 19, g.ed.status.labelColumn, std::string(static_cast<std::size_t>(g.ed.status.fileLineBlanks), ' '));
-    SetColors(g.con, color);
+    SetColors(g.con, colors);
 }
 
 }  // namespace
@@ -128,14 +128,14 @@ Next OpenPuzzleFile(Game& g) {
         ShowFileError(g, kNotQuillFile);
         return Next::ComposeKey;
     }
-    if (f.RecordCount != 1) DrawReadLabel(g, true);
+    f.FileOpen = true;
+    DrawReadLabel(g, ReadOffered(f));
     ShowFileLine(g);
 
     // The prompt takes only what the table may hold.
     f.PlayerInitials = TableInitials(PromptLine(g, "Enter your initials:", kInitialsLength));
     MoveCursor(g.con, MessageRow(g.puzzle.cursor.line), g.puzzle.cursor.column);
     SetColors(g.con, kMessageColor);
-    f.FileOpen = true;
     if (!SignInPlayer(g)) {
         ForgetFile(g);
         DrawReadLabel(g, false);
@@ -144,7 +144,7 @@ Next OpenPuzzleFile(Game& g) {
         return Next::ComposeKey;
     }
     // Another game may have saved puzzles since the header was first read.
-    if (f.RecordCount != 1) DrawReadLabel(g, true);
+    DrawReadLabel(g, ReadOffered(f));
     MoveCursor(g.con, MessageRow(g.puzzle.cursor.line), g.puzzle.cursor.column);
     SetColors(g.con, kMessageColor);
     return Next::ComposeKey;

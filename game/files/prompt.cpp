@@ -54,13 +54,6 @@ std::string PromptLine(Game& g, std::string_view label, int length) {
     return text;
 }
 
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return out;
-}
-
 bool CheckFileName(std::string_view name) {
     bool dotSeen = false, blankSeen = false, bad = false;
     for (std::size_t j = 1; j <= name.size(); ++j) {

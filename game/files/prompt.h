@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/letter_case.h"
 #include "game/state.h"
 
 namespace game {
@@ -14,8 +15,6 @@ inline constexpr int kPromptTextColor = 3;
 // (0 to `length` characters of codes 32-126). Keys come as WaitForKey gives them.
 // Leaves row 25 blank and colour 3 set.
 std::string PromptLine(Game& g, std::string_view label, int length);
-// a-z to A-Z; every other character as it is.
-std::string UpperCase(std::string_view text);
 // The file id, padded to 14 and upper-cased: a colon only in second place,
 // at most one dot, blanks only at the end, otherwise only the allowed set.
 bool CheckFileName(std::string_view name);

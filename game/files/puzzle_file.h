@@ -6,11 +6,11 @@ namespace game {
 
 Next OpenPuzzleFile(Game& g);   // FILE (F4)
 Next ClearScores(Game& g);      // Alt+F4
-// READ (F8): the next puzzle for this player, into solve mode (Next::SolveBegin);
-// Next::Compose after a file error, or when no file is open.
+// READ (F8), while ReadOffered: the next puzzle for this player, into solve mode
+// (Next::SolveBegin); Next::Compose after a file error.
 Next ReadNextPuzzle(Game& g);
-// SAVE (F6): asks for a title and appends the puzzle; Next::Compose when done or
-// given up. With no file open it does nothing and solving goes on (Next::SolveTop).
+// SAVE (F6), while SaveOffered: asks for a title and appends the puzzle;
+// Next::Compose when done or given up.
 Next SavePuzzle(Game& g);
 // The statistics update after a solve without hints and without ANSWER;
 // acts only on a puzzle that READ gave.

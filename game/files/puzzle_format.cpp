@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/console.h"
+#include "game/letter_case.h"
+#include "pc/vocabulary.h"
 
 namespace game {
 
@@ -104,7 +105,7 @@ Record NewPuzzleRecord(const std::array<std::string, 4>& lines, std::string_view
 
 int CountNewPuzzle(Record& header, int& n) {
     const int count = GetInt(header, kRecordCountField);
-    if (count >= kMaxRecordCount) return console::kDosDiskFull;
+    if (count >= kMaxRecordCount) return pc::kDosDiskFull;
     n = count + 1;
     SetInt(header, kRecordCountField, n);
     SetText(header, kSignature, kSignatureText);
@@ -124,7 +125,7 @@ std::string TableInitials(std::string_view typed) {
     std::string out;
     for (char c : typed) {
         if (!IsPromptCharacter(static_cast<unsigned char>(c))) return {};
-        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        out += UpperCase(c);
     }
     out.resize(kInitialsLength, ' ');
     return out;

@@ -1,5 +1,4 @@
 // READ, the recorded solve, SAVE and clearing the scores; the status block.
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -19,13 +18,6 @@ namespace {
 using namespace console;
 
 constexpr int kTitleLength = 30;
-
-// Numbers are written with a blank for the sign and a blank after.
-std::string NumberText(long long n) {
-    char text[32];
-    std::snprintf(text, sizeof text, n < 0 ? "%lld " : " %lld ", n);
-    return text;
-}
 
 // A status value cut at the right edge, so a long number never wraps onto the legend.
 void PutStatus(Game& g, int row, int column, std::string text) {
@@ -148,7 +140,7 @@ int TakeNextPuzzle(Game& g, Record& r, std::optional<KeptPuzzle>& kept) {
     const int headerCode = ReadPuzzleHeader(g, header);
     if (headerCode == 0) {
         f.RecordCount = GetInt(header, kRecordCountField);
-        if (f.RecordCount <= 1) return 0;
+        if (!ReadOffered(f)) return 0;
         kept = KeptForPlayer(g, header);
     }
     if (kept) f.CurrentRecord = kept->record;
@@ -191,9 +183,6 @@ void ShowPuzzleLines(Game& g) {
 Next ReadNextPuzzle(Game& g) {
     auto& f = g.file;
     auto& p = g.puzzle;
-    // Reached from the finished state with no file open: back to a fresh compose screen.
-    if (!f.FileOpen) return Next::Compose;
-    if (f.RecordCount <= 1) return Next::ComposeKey;
     p.HintCount = 0;
     ClearLines(p.board);
     Record r{};
@@ -208,7 +197,7 @@ Next ReadNextPuzzle(Game& g) {
         return Next::Compose;
     }
     // The file on disk holds no puzzle any more: nothing to read.
-    if (f.RecordCount <= 1) return Next::Compose;
+    if (!ReadOffered(f)) return Next::Compose;
     LoadPuzzle(g, r);
     ShowPuzzleLines(g);
     if (p.KeyKnown) EncodeLines(p.board, p.CipherKey);
@@ -245,7 +234,6 @@ void RecordSolve(Game& g) {
 
 Next SavePuzzle(Game& g) {
     auto& f = g.file;
-    if (!f.FileOpen) return Next::SolveTop;
     f.PuzzleTitle = PromptLine(g, "Title?", kTitleLength);
     const Record puzzle = BuildPuzzleRecord(g);
     for (;;) {

@@ -1,8 +1,6 @@
 // A puzzle carried in a link: decoding and refusing its code, and starting on it.
 #include "game/files/shared_puzzle.h"
 
-#include "game/crc32.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -10,6 +8,7 @@
 
 #include "game/cipher_key.h"
 #include "game/crc32.h"
+#include "game/letter_case.h"
 
 namespace game {
 namespace {
@@ -122,7 +121,7 @@ std::string DecodeSharedPuzzle(std::string_view link, int width, SharedPuzzle& o
         if (!std::all_of(lines[i].begin(), lines[i].end(), Printable))
             return "the puzzle holds a character that is no letter or sign";
         // Small letters count as capitals, as the game's own typing makes them.
-        for (char c : lines[i]) p.lines[i] += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        p.lines[i] = UpperCase(lines[i]);
     }
     const bool hasLetter = std::any_of(p.lines.begin(), p.lines.end(), [](const std::string& l) {
         return std::any_of(l.begin(), l.end(), [](char c) { return c >= 'A' && c <= 'Z'; });

@@ -13,7 +13,6 @@ namespace {
 
 using namespace console;
 
-constexpr int kMaxHints = 3;
 constexpr int kTickHz = 2000;
 
 void BlankLeftLabel(Game& g, int row) {
@@ -27,22 +26,17 @@ Banner BannerFor(const Puzzle& p) {
     return p.HintCount == 1 ? Banner::OneHint : Banner::NoHints;
 }
 
-Next SaveFinished(Game& g) {
-    if (g.file.FileOpen) return SavePuzzle(g);
-    AdvanceCursor(g);
-    return Next::SolveTop;
-}
-
 }  // namespace
 
 Next TakeHint(Game& g) {
     auto& p = g.puzzle;
-    if (p.HintCount >= kMaxHints) {
+    if (!HintsLeft(p)) {
         Beep(g.con);
         AdvanceCursor(g);
         return Next::SolveTop;
     }
-    if (++p.HintCount == kMaxHints) BlankLeftLabel(g, 19);
+    ++p.HintCount;
+    if (!HintsLeft(p)) BlankLeftLabel(g, LegendRowOf(1));
     const char cipher = CipherCell(g);
     const auto plain = p.CipherKey.find(cipher);
     if (plain == std::string::npos || !IsLetter(cipher)) {
@@ -56,13 +50,9 @@ Next TakeHint(Game& g) {
 Next ShowAnswer(Game& g) {
     Board& b = g.puzzle.board;
     g.puzzle.AnswerShown = true;
-    SetColors(g.con, kFixedColor, 0);
     // Every cell of the solution rows now shows its answer, fixed.
-    for (int n = 0; n < kBoardLines; ++n) {
-        const auto line = static_cast<std::size_t>(n);
-        PutTextAt(g.con, SolutionRow(n), 1, b.answer[line]);
-        b.fixed[line] = b.answer[line];
-    }
+    for (std::size_t line = 0; line < kBoardLines; ++line) b.fixed[line] = b.answer[line];
+    DrawBoard(g);
     return FinishPuzzle(g);
 }
 
@@ -73,7 +63,7 @@ void ClockTick(Game& g) {
     ++s.ElapsedSeconds;
     PlayTone(g.con, kTickHz, 0, false);
     ShowCursor(g.con, false);
-    PutTextAt(g.con, 23, g.ed.solve.clockColumn, FormatTime(s.ElapsedSeconds));
+    PutTextAt(g.con, kClockRow, g.ed.solve.clockColumn, FormatTime(s.ElapsedSeconds));
     MoveCursor(g.con, SolutionRow(g.puzzle.cursor.line), g.puzzle.cursor.column);
     ShowCursor(g.con, true);
 }
@@ -97,15 +87,19 @@ Next FinishPuzzle(Game& g) {
     const Banner banner = BannerFor(p);
     SetColors(g.con, kFixedColor, 0);
     PutTextAt(g.con, 3, 2, layout.banners[static_cast<std::size_t>(banner)]);
-    if (banner == Banner::SomeHints) {
-        // As the game prints a number: a blank, the digit, a blank.
-        const char count[] = {' ', static_cast<char>('0' + p.HintCount), ' '};
-        PutTextAt(g.con, 3, layout.hintCountColumn, std::string_view(count, 3));
-    }
+    if (banner == Banner::SomeHints) PutTextAt(g.con, 3, layout.hintCountColumn, NumberText(p.HintCount));
     if (banner == Banner::NoHints) RecordSolve(g);
-    for (int row = 19; row <= 22; ++row) BlankLeftLabel(g, row);
+    // HINT, ANSWER, SOUND and CLEAR go; PRINT stays.
+    for (int row = LegendRowOf(1); row <= LegendRowOf(7); ++row) BlankLeftLabel(g, row);
     if (ReadOffered(g.file)) DrawReadLabel(g, true);
     return Next::Finished;
+}
+
+Next SaveKey(Game& g, Next stay) {
+    if (g.puzzle.PuzzleFromFile) return stay;
+    if (SaveOffered(g.puzzle, g.file)) return SavePuzzle(g);
+    AdvanceCursor(g);
+    return Next::SolveTop;
 }
 
 Next FinishedWait(Game& g) {
@@ -113,8 +107,8 @@ Next FinishedWait(Game& g) {
     if (!console::IsExtended(key)) return Next::Finished;
     switch (console::KeyCode(key)) {
         case console::kScanF9: PrintPuzzle(g); return Next::Finished;
-        case console::kScanF6: return g.puzzle.PuzzleFromFile ? Next::Finished : SaveFinished(g);
-        case console::kScanF8: return g.file.RecordCount > 1 ? ReadNextPuzzle(g) : Next::Finished;
+        case console::kScanF6: return SaveKey(g, Next::Finished);
+        case console::kScanF8: return ReadOffered(g.file) ? ReadNextPuzzle(g) : Next::Finished;
         case console::kScanF2: return Next::Compose;
         default: return Next::Finished;
     }

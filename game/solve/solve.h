@@ -12,7 +12,10 @@ inline constexpr int kFixedColor = 11;  // a letter fixed by HINT or ANSWER
 // The board.
 Next BeginSolve(Game& g);  // every entry into solve mode
 Next ResetBoard(Game& g);  // CLEAR: the player's letters go, hints, clock and locks stay
-void ShowUnusedLetters(Game& g);
+// The one painter of the board: solution rows (fixed cells in their colour), the
+// cryptogram and the unused letters, drawn from the model at the top of every pass
+// of the solve loop and before ANSWER's banner. The rules only change the Board.
+void DrawBoard(Game& g);
 
 // The solve loop: top, check, wait.
 Next SolveTop(Game& g);
@@ -40,5 +43,9 @@ void WatchClock(Game& g);
 bool IsComplete(const Game& g);
 Next FinishPuzzle(Game& g);
 Next FinishedWait(Game& g);
+// F6 in solve mode and in the finished state: SAVE when it is offered; with no
+// file open the cursor only steps on and solving resumes at its top; a puzzle
+// READ gave is in its file already, and the key does nothing (`stay`).
+Next SaveKey(Game& g, Next stay);
 
 }  // namespace game

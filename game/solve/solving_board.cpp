@@ -14,59 +14,22 @@ using namespace console;
 constexpr char kBar = '\xB3';
 constexpr int kCryptogramColor = 2;
 
-// The cryptogram as the board shows it: with HiddenLetters every letter is "_".
-std::string ShownCryptogram(const Puzzle& p, std::size_t line) {
-    std::string shown = p.board.message[line];
-    if (p.HiddenLetters)
-        for (char& c : shown)
-            if (IsLetter(c)) c = '_';
-    return shown;
-}
-
-void DrawSolutionRows(Game& g) {
-    Board& b = g.puzzle.board;
-    for (int n = 0; n < kBoardLines; ++n) {
-        const auto line = static_cast<std::size_t>(n);
-        const std::string& cryptogram = b.message[line];
-        std::string& solution = b.solution[line];
-        std::string& fixed = b.fixed[line];
-        // Digits and punctuation (codes 33 to 64) stand in the solution from the start.
-        solution.assign(cryptogram.size(), ' ');
-        fixed.assign(cryptogram.size(), kNotFixed);
-        for (std::size_t i = 0; i < solution.size(); ++i)
-            if (cryptogram[i] >= 33 && cryptogram[i] <= 64) solution[i] = cryptogram[i];
-        SetColors(g.con, kSolutionColor, 0);
-        PutTextAt(g.con, SolutionRow(n), 1, solution);
-        // Letters that hints revealed come back fixed, and stay out of the unused letters.
-        const std::string& hints = b.hints[line];
-        for (std::size_t i = 0; i < hints.size(); ++i) {
-            const char h = hints[i];
-            if (!IsLetter(h)) continue;
-            SetColors(g.con, kFixedColor, 0);
-            PutTextAt(g.con, SolutionRow(n), static_cast<int>(i) + 1, std::string_view(&h, 1));
-            SetColors(g.con, kSolutionColor, 0);
-            solution[i] = fixed[i] = h;
-            b.unused[UnusedPosition(b, h)] = ' ';
-        }
-        SetColors(g.con, kCryptogramColor);
-        PutTextAt(g.con, MessageRow(n), 1, ShownCryptogram(g.puzzle, line));
-    }
-}
+constexpr int kUnusedRow = 17;
 
 void DrawSolveLegend(Game& g) {
     const Puzzle& p = g.puzzle;
-    const bool offered[5][2] = {
-        {p.KeyKnown && p.HintCount < 3, true},
+    const bool offered[kLegendRows][2] = {
+        {p.KeyKnown && HintsLeft(p), true},
         {p.KeyKnown, true},
-        {true, g.file.FileOpen && !p.PuzzleFromFile},
+        {true, SaveOffered(p, g.file)},
         {true, true},
         {true, !p.PuzzleFromFile && !p.KeyKnown},
     };
     const FrameLayout& frame = g.ed.frame;
     const std::string leftBlank(static_cast<std::size_t>(frame.legendLeftWidth), ' ');
     const std::string rightBlank(static_cast<std::size_t>(frame.legendRightWidth), ' ');
-    for (std::size_t i = 0; i < 5; ++i) {
-        const int row = 19 + static_cast<int>(i);
+    for (std::size_t i = 0; i < kLegendRows; ++i) {
+        const int row = kLegendFirstRow + static_cast<int>(i);
         const LegendRow& l = frame.legend[i];
         DrawLegendText(g, row, frame.legendLeftColumn, offered[i][0] ? l.solveLeft : leftBlank);
         DrawLegendText(g, row, frame.legendRightColumn, offered[i][1] ? l.solveRight : rightBlank);
@@ -74,21 +37,13 @@ void DrawSolveLegend(Game& g) {
 }
 
 // A kept puzzle back as it was left: every line of the board, the cursor, the
-// clock; the letters drawn as placed, those that hints fixed in their colour.
+// clock (the board is drawn at the top of the solve loop).
 void PutKeptBoard(Game& g, const KeptPuzzle& k) {
-    Board& b = g.puzzle.board;
-    b = k.board;
+    g.puzzle.board = k.board;
     g.puzzle.cursor = k.cursor;
     g.solve.ElapsedSeconds = k.elapsedSeconds;
-    for (int n = 0; n < kBoardLines; ++n) {
-        const auto line = static_cast<std::size_t>(n);
-        for (std::size_t i = 0; i < b.solution[line].size(); ++i) {
-            SetColors(g.con, b.fixed[line][i] != kNotFixed ? kFixedColor : kSolutionColor, 0);
-            PutTextAt(g.con, SolutionRow(n), static_cast<int>(i) + 1, std::string_view(&b.solution[line][i], 1));
-        }
-    }
     SetColors(g.con, kSolutionColor, 0);
-    if (g.solve.ElapsedSeconds >= 0) PutTextAt(g.con, 23, g.ed.solve.clockColumn, FormatTime(g.solve.ElapsedSeconds));
+    if (g.solve.ElapsedSeconds >= 0) PutTextAt(g.con, kClockRow, g.ed.solve.clockColumn, FormatTime(g.solve.ElapsedSeconds));
     PutTextAt(g.con, kBottomRow, 1, kKeptNotice);
     g.solve.BottomLineMessage = true;
 }
@@ -106,16 +61,13 @@ Next BeginSolve(Game& g) {
 Next ResetBoard(Game& g) {
     auto& b = g.puzzle.board;
     const SolveLayout& layout = g.ed.solve;
-    b.guess.assign(26, ' ');
-    b.unused = std::string(g.ed.frame.fullAlphabetLine);
+    ResetSolution(b, g.ed.frame.fullAlphabetLine);
     SetColors(g.con, kFrameColor);
     PutTextAt(g.con, 3, 1, std::string(1, kBar) + std::string(layout.title) + kBar);
-    DrawSolutionRows(g);
-    SetColors(g.con, kFrameColor);
-    PutTextAt(g.con, 17, 1, std::string(1, kBar) + std::string(layout.unusedLabel));
-    PutTextAt(g.con, 17, g.W(), std::string(1, kBar));
+    PutTextAt(g.con, kUnusedRow, 1, std::string(1, kBar) + std::string(layout.unusedLabel));
+    PutTextAt(g.con, kUnusedRow, g.W(), std::string(1, kBar));
     DrawSolveLegend(g);
-    DrawLegendText(g, 23, layout.clockLabelColumn, layout.clockLabel);
+    DrawLegendText(g, kClockRow, layout.clockLabelColumn, layout.clockLabel);
     g.puzzle.cursor = BoardPlace{};
     if (g.keep.returning) {
         PutKeptBoard(g, *g.keep.returning);
@@ -125,9 +77,28 @@ Next ResetBoard(Game& g) {
     return Next::SolveTop;
 }
 
-void ShowUnusedLetters(Game& g) {
+void DrawBoard(Game& g) {
+    const Puzzle& p = g.puzzle;
+    const Board& b = p.board;
+    for (int n = 0; n < kBoardLines; ++n) {
+        const auto line = static_cast<std::size_t>(n);
+        const std::string& solution = b.solution[line];
+        const std::string& fixed = b.fixed[line];
+        for (std::size_t i = 0; i < solution.size(); ++i) {
+            const bool isFixed = fixed[i] != kNotFixed;
+            SetColors(g.con, isFixed ? kFixedColor : kSolutionColor, 0);
+            PutTextAt(g.con, SolutionRow(n), static_cast<int>(i) + 1, std::string_view(isFixed ? &fixed[i] : &solution[i], 1));
+        }
+        // The cryptogram; with HiddenLetters every letter shows as "_".
+        SetColors(g.con, kCryptogramColor, 0);
+        MoveCursor(g.con, MessageRow(n), 1);
+        for (const char c : b.message[line]) {
+            const char shown = p.HiddenLetters && IsLetter(c) ? '_' : c;
+            PutText(g.con, std::string_view(&shown, 1));
+        }
+    }
     SetColors(g.con, kSolutionColor, 0);
-    PutTextAt(g.con, 17, g.ed.solve.unusedColumn, g.puzzle.board.unused);
+    PutTextAt(g.con, kUnusedRow, g.ed.solve.unusedColumn, b.unused);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/files/keep_progress.h"
 #include "game/files/puzzle_file.h"
 #include "game/legend.h"
+#include "game/letter_case.h"
 #include "game/print/printout.h"
 #include "game/solve/solve.h"
 #include "console/console.h"
@@ -23,23 +24,6 @@ std::size_t Letter(char c) { return static_cast<std::size_t>(c - 'A'); }
 std::size_t Line(const BoardPlace& p) { return static_cast<std::size_t>(p.line); }
 std::size_t Index(const BoardPlace& p) { return static_cast<std::size_t>(p.column - 1); }
 
-// Every cell of a cipher letter in the solution rows gets `k`; with `hint`
-// the cells become fixed and the letter is written into the hint lines.
-void FillCipherLetter(Game& g, char cipher, char k, bool hint) {
-    Board& b = g.puzzle.board;
-    SetColors(g.con, hint ? kFixedColor : kSolutionColor, 0);
-    for (int n = 0; n < kBoardLines; ++n) {
-        const auto line = static_cast<std::size_t>(n);
-        for (std::size_t i = 0; i < b.message[line].size(); ++i) {
-            if (b.message[line][i] != cipher) continue;
-            b.solution[line][i] = k;
-            b.fixed[line][i] = hint ? k : kNotFixed;
-            PutTextAt(g.con, SolutionRow(n), static_cast<int>(i) + 1, std::string_view(&k, 1));
-            if (hint) b.hints[line][i] = k;
-        }
-    }
-}
-
 // A word jump: the search runs in the message lines; with no word anywhere,
 // solve mode gives way to a fresh compose screen.
 Next JumpToWord(Game& g, std::optional<BoardPlace> place) {
@@ -55,13 +39,6 @@ Next Hint(Game& g) {
         return Next::SolveCheck;
     }
     return p.KeyKnown ? TakeHint(g) : Next::SolveTop;
-}
-
-Next Save(Game& g) {
-    if (g.puzzle.PuzzleFromFile) return Next::SolveTop;
-    if (g.file.FileOpen) return SavePuzzle(g);
-    AdvanceCursor(g);
-    return Next::SolveTop;
 }
 
 Next Move(Game& g, int lines, int columns) {
@@ -82,7 +59,7 @@ const std::array<KeyCommand, 15> kExtendedCommands = {{
          g.solve.SoundOn = !g.solve.SoundOn;
          return Next::SolveTop;
      }},
-    {console::kScanF6, Save},
+    {console::kScanF6, [](Game& g) { return SaveKey(g, Next::SolveTop); }},
     {console::kScanF7, [](Game&) { return Next::SolveReset; }},
     {console::kScanF9, [](Game& g) {
          PrintPuzzle(g);
@@ -165,7 +142,7 @@ void AdvanceCursor(Game& g, bool stay) {
 }
 
 Next SolveTop(Game& g) {
-    ShowUnusedLetters(g);
+    DrawBoard(g);
     return Next::SolveCheck;
 }
 
@@ -183,15 +160,13 @@ Next SolveWait(Game& g) {
     const auto key = WaitForKey(g, WatchClock);
     ShowCursor(g.con, false);
     if (g.solve.BottomLineMessage) {
-        const int colour = g.con.foreground;
+        const Colors colors = CurrentColors(g.con);
         ClearBottomLine(g);
-        SetColors(g.con, colour);
+        SetColors(g.con, colors);
         g.solve.BottomLineMessage = false;
     }
     if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
-    int k = console::KeyCode(key);
-    if (k >= 'a' && k <= 'z') k -= 32;
-    return OrdinaryKey(g, k);
+    return OrdinaryKey(g, UpperCaseCode(console::KeyCode(key)));
 }
 
 Next PlaceLetter(Game& g, char k, bool hint, bool stay) {
@@ -223,9 +198,9 @@ Next PlaceLetter(Game& g, char k, bool hint, bool stay) {
     if (IsLetter(replaced)) b.unused[UnusedPosition(b, replaced)] = replaced;
     b.guess[Letter(cipher)] = k;
     if (letter) b.unused[UnusedPosition(b, k)] = ' ';
-    if (moved) FillCipherLetter(g, *moved, ' ', false);
+    if (moved) FillCipherLetter(b, *moved, ' ', false);
     if (hint) b.locked[Letter(k)] = '*';
-    FillCipherLetter(g, cipher, k, hint);
+    FillCipherLetter(b, cipher, k, hint);
     AdvanceCursor(g, stay);
     return Next::SolveTop;
 }

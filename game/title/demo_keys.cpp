@@ -22,8 +22,9 @@ constexpr std::string_view kScriptMissing = " Not Found";
 constexpr std::string_view kScriptEmpty = " Has No Keys";
 
 // The script's name as the title opened it; the Edition's own when it was not.
-std::string ScriptName(const Game& g) {
-    return g.con.scriptName.empty() ? std::string(g.ed.frame.demoScriptName) : g.con.scriptName;
+std::string ShownScriptName(const Game& g) {
+    const std::string_view opened = console::ScriptName(g.con);
+    return std::string(opened.empty() ? g.ed.frame.demoScriptName : opened);
 }
 
 // Reads the next whole key, starting the script again at its end. A 0 with no scan
@@ -37,7 +38,7 @@ std::optional<console::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
                 why = kScriptEmpty;
                 return std::nullopt;
             }
-            const std::string name = ScriptName(g);
+            const std::string name = ShownScriptName(g);
             CloseScriptFile(g.con);
             reopened = true;
             if (OpenScriptFile(g.con, name) != console::kDosOk) {
@@ -54,13 +55,13 @@ std::optional<console::KeyText> ReadWholeKey(Game& g, std::string_view& why) {
 
 // The demo cannot play: row 25 says why until the next key of compose mode.
 void SayWhy(Game& g, std::string_view why) {
-    std::string text = "Demo Script " + ScriptName(g) + std::string(why);
+    std::string text = "Demo Script " + ShownScriptName(g) + std::string(why);
     text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(g.W() - 1)));
     const int row = GetCursorRow(g.con), column = GetCursorColumn(g.con);
-    const int foreground = g.con.foreground, background = g.con.background;
+    const console::Colors colors = CurrentColors(g.con);
     SetColors(g.con, kKeyNameColor);
     PutTextAt(g.con, kBottomRow, 1, text);
-    SetColors(g.con, foreground, background);
+    SetColors(g.con, colors);
     MoveCursor(g.con, row, column);
     g.compose.BottomLineMessage = true;
 }

@@ -131,10 +131,44 @@ TEST(ReadCommand, LargeNumbersStayInsideTheStatusBlock) {
     EXPECT_EQ(t.g().puzzle.board.message[0], std::string(gametest::Cols(), '\0'));
 }
 
-TEST(ReadCommand, WithNoFileOpenGoesToComposeMode) {
-    Bench b;
-    b.g.file.RecordCount = 5;
-    EXPECT_EQ(game::ReadNextPuzzle(b.g), Next::Compose);
+// A finished puzzle's F8 acts exactly when its READ label shows. A FILE that ends
+// with no file open leaves the count of the file it closed: that count must not
+// make F8 act on a screen that offers no READ.
+TEST(ReadCommand, FinishedPuzzleReadsOnlyWhileAFileWithPuzzlesIsOpen) {
+    const struct {
+        const char* how;
+        bool opened;
+        const char* thenFile;
+        bool reads;
+    } runs[] = {
+        {"no file ever opened", false, "", false},
+        {"an error given up", true, "key F4\ntype bad*\nkey Enter\nkey Esc\n", false},
+        {"a new file refused", true, "key F4\ntype none\nkey Enter\ntype n\nkey Enter\n", false},
+        {"the file still open", true, "", true},
+    };
+    const std::string label = gametest::Is80() ? "<- READ" : "READ";
+    for (const auto& run : runs) {
+        TempDir dir;
+        WriteBytes("PUZ", PuzzleFile({Typed("FIRST", ""), Typed("SECOND", "")}));
+        // ENCODE, then ANSWER: the finished state; its screen, F8, the screen again.
+        platform::HeadlessHost host(gametest::kPastTitle + (run.opened ? OpenKeys("puz", "abc") : "") + run.thenFile +
+                                    "type ABC\nkey F3\nkey F3\ndump\nkey F8\ndump\n");
+        game::Game g(host, gametest::Ed());
+        game::StartUp(g);
+        const Next last = gametest::Drive(g, Next::Title);
+        const std::string& dumps = host.Dumps();
+        const std::size_t second = dumps.find("screen ", 1);
+        ASSERT_NE(second, std::string::npos) << run.how;
+        const std::string finished = dumps.substr(0, second), afterF8 = dumps.substr(second);
+        EXPECT_EQ(finished.find(label) != std::string::npos, run.reads) << run.how << ": the label";
+        if (run.reads) {
+            EXPECT_EQ(last, Next::SolveWait) << run.how;
+            EXPECT_EQ(g.puzzle.board.message[0], Line("FIRST")) << run.how;
+        } else {
+            EXPECT_EQ(last, Next::Finished) << run.how << ": F8 does nothing";
+            EXPECT_TRUE(afterF8 == finished) << run.how << ": the screen changed";
+        }
+    }
 }
 
 TEST(StatusLines, RecordAndAverageOfASolvedPuzzle) {

@@ -42,6 +42,13 @@ inline const char* StepName(game::Next step) {
 // more to give; returns the step that was running then.
 inline game::Next Drive(game::Game& g, game::Next next, Ending ending = Ending::AtCommandKey) {
     const auto& host = dynamic_cast<const platform::HeadlessHost&>(g.con.host);
+    // The script's own expect lines are checks of the scenario too.
+    struct Report {
+        const platform::HeadlessHost& host;
+        ~Report() {
+            for (const std::string& failure : host.ExpectFailures()) ADD_FAILURE() << failure;
+        }
+    } report{host};
     while (next != game::Next::Exit) {
         const auto keysBefore = host.KeysRead();
         try {

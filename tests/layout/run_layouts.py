@@ -4,8 +4,11 @@
 A case folder holds
     cmd      the program and its arguments, one line: `quillriddle40`, `pagelamp SAMPLE`
     script   the headless keys (`type`, `key`, `wait`, `clock`, `printer`, `dump`,
-             `display ROWS COLS` for the size of the display)
-    dump     the expected screens: every `dump` line of the script, then the last screen
+             `display ROWS COLS` for the size of the display), and `expect cursor ROW COL`
+             or `expect row ROW [COL] "TEXT"` lines: a few cells checked where they say more
+             than a whole screen (a run whose screen misses one fails, naming the line)
+    dump     the expected screens: every `dump` line of the script, then the last screen;
+             a case whose script has expect lines may leave it out
     tones    (only where the case is about them) the expected tone log
     printer  (only where the case is about it) the expected printed bytes
 and any other file is put beside the fixtures the run starts from. Those are the
@@ -23,6 +26,7 @@ review `git diff tests/layout` before committing it.
 
 import argparse
 import difflib
+import re
 import sys
 import tempfile
 from pathlib import Path
@@ -34,6 +38,7 @@ import replay_corpus  # noqa: E402  (the fixtures and the run of one case live t
 CASE_FILES = ("cmd", "script", "dump", "tones", "printer")
 # What is compared when the case folder holds it; the dump always is.
 COMPARED = ("dump", "tones", "printer")
+EXPECT_LINE = re.compile(r"^\s*expect\s", re.M)
 
 
 def case_folders(names):
@@ -55,6 +60,14 @@ def read_case(folder):
              if p.is_file() and p.name not in CASE_FILES}
     return {"program": words[0], "args": words[1:], "missing": [], "extra": extra,
             "script": (folder / "script").read_text()}
+
+
+def compared(folder, name, case):
+    """Whether the case checks this output: a dump unless the script's expect lines do
+    the checking and no dump file was kept; the others where their file is."""
+    if (folder / name).exists():
+        return True
+    return name == "dump" and not EXPECT_LINE.search(case["script"])
 
 
 def expected(folder, name):
@@ -139,13 +152,12 @@ def main(argv=None):
                 continue
             if a.update:
                 for name in COMPARED:
-                    if name == "dump" or (folder / name).exists():
+                    if compared(folder, name, case):
                         (folder / name).write_bytes(outputs[name])
                 print(f"updated {folder.name}")
                 continue
             wrong = [name for name in COMPARED
-                     if (name == "dump" or (folder / name).exists())
-                     and expected(folder, name) != outputs[name]]
+                     if compared(folder, name, case) and expected(folder, name) != outputs[name]]
             if wrong:
                 failed.append(folder.name)
                 print(f"FAIL {folder.name}: {', '.join(wrong)} differ "

@@ -89,8 +89,46 @@ TEST(HeadlessScript, PrintedJobsAndTonesAreRecorded) {
 
 TEST(HeadlessScript, BadLinesAreNamed) {
     for (const char* bad : {"key F11\n", "wait soon\n", "clock 25:00:00\n", "jump\n", "key\n", "display 24\n",
-                            "display 0 80\n", "display 24 80 x\n", "display 24x80\n"})
+                            "display 0 80\n", "display 24 80 x\n", "display 24x80\n", "expect\n", "expect cursor 5\n",
+                            "expect cursor 5 1 2\n", "expect row 3\n", "expect row 3 ABC\n", "expect row x \"A\"\n",
+                            "expect row 0 \"A\"\n", "expect row 3 \"A\n", "expect colour 3 \"A\"\n"})
         EXPECT_THROW(HeadlessHost h(bad), std::invalid_argument) << bad;
+}
+
+// Expect lines check the screen when the script reaches them, as a dump would show
+// it then; each one missed is named by its line, and the run goes on.
+TEST(HeadlessScript, ExpectLinesCheckTheCursorAndRowsAsTheyStand) {
+    const struct {
+        const char* line;
+        bool met;
+    } cases[] = {
+        {"expect cursor 3 7", true},
+        {"expect cursor 7 3", false},
+        {"expect row 3 \"  HI \u2550 \"there\"\"", true},  // the whole row, blanks at its end not written
+        {"expect row 3 \"  HI\"", false},
+        {"expect row 3 3 \"HI\"", true},  // from a column: as many cells as the text
+        {"expect row 3 4 \"I \u2550\"", true},
+        {"expect row 3 4 \"HI\"", false},
+        {"expect row 3 8 \"\"there\"", true},
+        {"expect row 4 \"\"", true},
+        {"expect row 26 \"\"", false},
+    };
+    for (const auto& c : cases) {
+        HeadlessHost h(std::string("type a\n") + c.line + "\ntype b\n");
+        EXPECT_EQ(h.PollKey(), "a");
+        platform::ScreenFill(h.screen, {' ', 7});
+        const std::string text = "  HI \xCD \"there\"";
+        for (std::size_t i = 0; i < text.size(); ++i)
+            platform::ScreenAt(h.screen, 3, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(text[i]);
+        h.screen.cursorRow = 3;
+        h.screen.cursorCol = 7;
+        EXPECT_EQ(h.PollKey(), "b") << c.line;
+        EXPECT_EQ(h.ExpectFailures().size(), c.met ? 0u : 1u)
+            << c.line << (h.ExpectFailures().empty() ? "" : "\n" + h.ExpectFailures()[0]);
+        if (!c.met && !h.ExpectFailures().empty()) {
+            EXPECT_EQ(h.ExpectFailures()[0].rfind("script line 2: ", 0), 0u) << c.line;
+        }
+    }
 }
 
 // The size a script gives first is the one the program starts in; a later one is
