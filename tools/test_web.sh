@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: tools/test_web.sh BUILD-DIR}" && pwd)
 
 need=()
-for pkg in emscripten chromium fonts-dejavu-core python3 brotli node-terser; do
+for pkg in emscripten chromium fonts-dejavu-core python3 brotli node-terser xvfb xdotool; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v npm >/dev/null || need+=(nodejs npm)
@@ -22,3 +22,4 @@ cmake --build "$build" --target web quillriddle >/dev/null
 (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 QR_SITE="$build/web-build/site" QR_BIN="$build" QR_WEB_OUT="$build/web-test" \
   node --test --test-reporter=spec "$root/tests/web/web_test.mjs"
+QR_SITE="$build/web-build/site" node --test --test-reporter=spec "$root/tests/web/real_keys_test.mjs"
