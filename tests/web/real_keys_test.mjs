@@ -222,25 +222,34 @@ test('with no dialog open, F1, F3, F5, F6, F7, F10 and Alt+1 reach the game, and
   }
 });
 
-test('with the Files dialog open, the programs\' keys reach neither the browser nor the game', async () => {
+// The keys the programs take, pressed while a dialog of the page is up.
+const DIALOG_KEYS = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'alt+F3', 'alt+F5', 'alt+1', 'alt+2',
+  'alt+f', 'alt+d', 'ctrl+k'];
+
+test('with a dialog open (Files, and its question before replacing a file), the programs\' keys reach neither the browser nor the game', async () => {
   await openWatched('?p=quillriddle', rowHas(TITLE_PROMPT));
+  await waitFor('the starter file kept', async () => (await window.qrFiles()).includes('QUOTES'));
   await realKey('Return');
   await until('compose mode', rowHas(COMPOSE_MARK));
   xdotool('type', 'BEHIND');
   const behind = await until('the message typed', rowHas('BEHIND'));
-  await page.click('#export');
-  await waitFor('the Files dialog', () => !!document.querySelector('#files[open]'));
-  const keys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'alt+F3', 'alt+F5', 'alt+1', 'alt+2',
-    'alt+f', 'alt+d', 'ctrl+k'];
-  for (const key of keys) {
-    await realKey(key);
-    assert.deepEqual(await browserActions(), NOTHING, `${key}: the browser acted`);
-    assert.ok(await page.evaluate(() => !!document.querySelector('#files[open]')), `${key}: the dialog closed`);
+  // Each dialog opened over the last: Files, then Restore's question in it.
+  for (const [dialog, opener] of [['#files', '#export'], ['#ask', '#restore']]) {
+    await page.click(opener);
+    await waitFor(`${dialog} open`, (d) => !!document.querySelector(d + '[open]'), dialog);
+    for (const key of DIALOG_KEYS) {
+      await realKey(key);
+      assert.deepEqual(await browserActions(), NOTHING, `${key} in ${dialog}: the browser acted`);
+      assert.ok(await page.evaluate((d) => !!document.querySelector(d + '[open]'), dialog), `${key}: ${dialog} closed`);
+    }
   }
-  // The dialog keeps its own keys: Esc closes it.
+  // A dialog keeps its own keys: Esc answers the question no, then closes Files.
   await realKey('Escape');
-  await waitFor('the dialog closed', () => !document.querySelector('#files[open]'));
-  assert.deepEqual((await screen()).rows, behind.rows, 'a key pressed in the dialog reached the game');
+  await waitFor('the question answered', () => !document.querySelector('#ask[open]') && !!document.querySelector('#files[open]'));
+  await realKey('Escape');
+  await waitFor('Files closed', () => !document.querySelector('#files[open]'));
+  assert.deepEqual((await screen()).rows, behind.rows, 'a key pressed in a dialog reached the game');
+  assert.deepEqual(await browserActions(), NOTHING);
 });
 
 test('Pagelamp: Ctrl+F finds in the text rather than in the page; in the Files dialog it does neither', async () => {
