@@ -110,15 +110,18 @@ after(async () => {
 
 // ---- Looking at the page --------------------------------------------------------
 
-// Evaluates `fn` in the page until it returns something true; a page being
-// replaced (a reload) is looked at again once its new document runs.
+// Evaluates `fn` in the page; undefined while the page is being replaced (a reload).
+// waitFor: until it returns something true, the new document looked at once it runs.
+async function inPage(fn, arg) {
+  try { return await page.evaluate(fn, arg); } catch (e) {
+    if (!/context was destroyed|Cannot find context|detached/i.test(e.message)) throw e;
+    return undefined;
+  }
+}
 async function waitFor(what, fn, arg, ms = 10000) {
   const end = Date.now() + deadline(ms);
   for (;;) {
-    let got;
-    try { got = await page.evaluate(fn, arg); } catch (e) {
-      if (!/context was destroyed|Cannot find context|detached/i.test(e.message)) throw e;
-    }
+    const got = await inPage(fn, arg);
     if (got) return got;
     if (Date.now() > end) throw new Error('waited for ' + what);
     await sleep(50);
@@ -133,7 +136,7 @@ async function seen(what, cond, ms = 10000) {
   }
 }
 
-const screen = () => page.evaluate(() => window.qrScreen());
+const screen = () => inPage(() => window.qrScreen());
 const rowHas = (text) => (s) => s.rows.some((r) => r.includes(text));
 
 // Waits until the screen satisfies `test`; returns it.
@@ -183,11 +186,8 @@ async function realKey(key) {
 
 // What the browser did with the keys so far: nothing, if the page kept them.
 async function browserActions() {
-  let inPage;
-  try {
-    inPage = await page.evaluate(() => ({ reloaded: !window.qrWatched, blurs: window.qrBlurs, focused: document.hasFocus() }));
-  } catch { inPage = { reloaded: true }; }
-  return { navigations: [...watch.navigations], tabs: watch.tabs.map((t) => t.url()), ...inPage };
+  const now = await inPage(() => ({ reloaded: !window.qrWatched, blurs: window.qrBlurs, focused: document.hasFocus() }));
+  return { navigations: [...watch.navigations], tabs: watch.tabs.map((t) => t.url()), ...(now ?? { reloaded: true }) };
 }
 const NOTHING = { navigations: [], tabs: [], reloaded: false, blurs: 0, focused: true };
 
