@@ -136,7 +136,8 @@ async function seen(what, cond, ms = 10000) {
   }
 }
 
-const screen = () => inPage(() => window.qrScreen());
+// Null until the page's script has run (just after a reload) and drawn a first frame.
+const screen = () => inPage(() => (window.qrScreen ? window.qrScreen() : null));
 const rowHas = (text) => (s) => s.rows.some((r) => r.includes(text));
 
 // Waits until the screen satisfies `test`; returns it.
