@@ -18,7 +18,7 @@ jobs=$(nproc)
 need=()
 for pkg in cmake g++ clang tmux pkg-config libncurses-dev ncurses-base libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-tidy libvterm-dev cups cups-bsd \
     dpkg-dev debhelper fakeroot lintian blhc appstream autopkgtest man-db groff-base mandoc python3 emscripten chromium \
-    fonts-dejavu-core strace; do
+    fonts-dejavu-core strace xvfb xdotool; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

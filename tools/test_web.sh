@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: tools/test_web.sh BUILD-DIR}" && pwd)
 
 need=()
-for pkg in emscripten chromium fonts-dejavu-core python3 brotli node-terser; do
+for pkg in emscripten chromium fonts-dejavu-core python3 brotli node-terser xvfb xdotool; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v npm >/dev/null || need+=(nodejs npm)
@@ -52,11 +52,18 @@ for k in $(seq 1 "$shards"); do
   ) >"$out/shard-$k.log" 2>&1 &
   pids+=($!)
 done
+# Real keys need a headed browser on a display of their own: beside the others.
+QR_SITE="$build/web-build/site" node --test --test-reporter=spec "$root/tests/web/real_keys_test.mjs" \
+  >"$out/real-keys.log" 2>&1 &
+real_keys=$!
 status=0
 for k in $(seq 1 "$shards"); do
   wait "${pids[k - 1]}" || status=1
   echo "-- browser tests, process $k of $shards"
   cat "$out/shard-$k.log"
 done
+wait "$real_keys" || status=1
+echo "-- real keys in a headed browser"
+cat "$out/real-keys.log"
 node "$root/tests/web/join_shards.mjs" "$out" "$shards" || status=1
 exit "$status"

@@ -29,6 +29,19 @@
     return ext ? base + '.' + ext : base;
   }
 
+  // A question asked in a dialog of the page's own rather than by confirm(): while
+  // the browser's own box is up the page sees no key, so F5 there reloads the page
+  // and F1 opens the browser's help. Resolves true for OK; Esc or Cancel is false.
+  function ask(question) {
+    const box = $('ask');
+    $('ask-text').textContent = question;
+    box.returnValue = '';
+    box.showModal();
+    return new Promise((resolve) => {
+      box.addEventListener('close', () => resolve(box.returnValue === 'ok'), { once: true });
+    });
+  }
+
   async function showList() {
     links.forEach(URL.revokeObjectURL);
     links = [];
@@ -43,7 +56,7 @@
       del.textContent = 'Delete';
       del.setAttribute('aria-label', 'Delete ' + name);
       del.addEventListener('click', async () => {
-        if (!confirm('Delete ' + name + ' from this browser? The puzzles and places in it are lost.')) return;
+        if (!await ask('Delete ' + name + ' from this browser? The puzzles and places in it are lost.')) return;
         await QrStorage.remove(name);
         say('Deleted ' + name + '.');
         showList();
@@ -64,7 +77,7 @@
     }
     const kept = await QrStorage.list();
     const there = STARTER_FILES.filter((n) => kept.includes(n));
-    if (there.length && !confirm('Replace ' + there.join(', ') + ' with the starter collection? ' +
+    if (there.length && !await ask('Replace ' + there.join(', ') + ' with the starter collection? ' +
       'The places and scores kept in it are lost.')) return;
     for (const name of STARTER_FILES) await QrStorage.write(name, fs.readFile(SHIPPED + name));
     say('The starter collection ' + STARTER_FILES.join(', ') + ' is back as it was shipped.');
@@ -74,7 +87,7 @@
   async function importFile(file) {
     const name = promptName(file.name);
     if ((await QrStorage.list()).includes(name) &&
-        !confirm('A file named ' + name + ' is kept already. Replace it with ' + file.name + '?')) {
+        !await ask('A file named ' + name + ' is kept already. Replace it with ' + file.name + '?')) {
       say('Nothing imported: ' + name + ' is kept as it was.');
       return;
     }

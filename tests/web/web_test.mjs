@@ -774,9 +774,13 @@ test('the files of the earlier whole-folder storage move in; its temporary copie
 test('import asks before replacing and shortens a browser\'s name; export keeps the name; delete and restore', async () => {
   const context = await browser.createBrowserContext();
   const page = await openCompose('?p=quillriddle', context);
+  // The page asks in a dialog of its own: the question is noted, then answered.
   const asked = [];
-  let answer = false;
-  page.on('dialog', async (d) => { asked.push(d.message()); await (answer ? d.accept() : d.dismiss()); });
+  const answer = async (button) => {
+    await page.waitForSelector('#ask[open]');
+    asked.push(await page.$eval('#ask-text', (e) => e.textContent));
+    await page.click(`#ask button[value="${button}"]`);
+  };
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-import-'));
   const file = path.join(dir, 'my puzzles (1).dat');
   // A puzzle file made by the Linux game.
@@ -795,6 +799,7 @@ test('import asks before replacing and shortens a browser\'s name; export keeps 
 
   // The same name again: asked, and refused here.
   await (await page.$('#import')).uploadFile(file);
+  await answer('cancel');
   await page.waitForFunction(() => /Nothing imported/.test(document.getElementById('status').textContent));
   assert.equal(asked.length, 1);
   assert.match(asked[0], /MY_PUZZLES\.DAT is kept already/);
@@ -806,8 +811,8 @@ test('import asks before replacing and shortens a browser\'s name; export keeps 
   assert.deepEqual(links, ['MY_PUZZLES.DAT', 'QUOTES']);
 
   // Delete, confirmed.
-  answer = true;
   await page.evaluate(() => document.querySelector('#filelist button[aria-label="Delete MY_PUZZLES.DAT"]').click());
+  await answer('ok');
   await page.waitForFunction(() => /Deleted MY_PUZZLES\.DAT/.test(document.getElementById('status').textContent));
   assert.deepEqual(await storedNames(page), ['QUOTES']);
 
@@ -820,6 +825,7 @@ test('import asks before replacing and shortens a browser\'s name; export keeps 
   await page.click('#export');
   await page.waitForSelector('#files[open] #restore');
   await page.click('#restore');
+  await answer('ok');
   await page.waitForFunction(() => /starter collection QUOTES is back/.test(document.getElementById('status').textContent));
   assert.deepEqual(await page.evaluate(() => window.qrReadFile('QUOTES')), shipped);
   assert.match(asked.at(-1), /Replace QUOTES/);
