@@ -1263,8 +1263,11 @@ test('the state folder is kept: a reload, a closed tab, Back and the restart but
   await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
   await until(page, 'the title after the restart', rowHas(TITLE_PROMPT), 30000);
   assert.equal(await stateInProgram(page), 'four', 'kept through the restart button');
-  // A file the program deletes is deleted from storage too.
+  // A file the program deletes is gone, though a rename replaced an older one
+  // (which must not be found again), and deleted from storage too.
+  await putState(page, 'five');
   await page.evaluate((p) => window.qrModule.FS.unlink(p), `${STATE_DIR}/${STATE_FILE}`);
+  assert.equal(await stateInProgram(page), null, 'the file it replaced is not found again');
   await page.reload();
   await until(page, 'the title after the deletion', rowHas(TITLE_PROMPT), 30000);
   assert.equal(await stateInProgram(page), null);
