@@ -178,6 +178,10 @@ async function readFrom(page, name, text) {
   await until(page, 'the puzzle ' + text + ' of ' + name, rowHas(text));
 }
 
+// The Linux game's environment with a state folder in `dir`: a puzzle some other
+// run left in progress for this user would come back after the title.
+const ownState = (dir) => ({ ...process.env, XDG_STATE_HOME: path.join(dir, 'state') });
+
 // A page at the size the tests draw at, not yet pointed anywhere.
 async function blankPage(context) {
   const page = await newPage(context);
@@ -429,7 +433,7 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-save-'));
   const script = 'key Enter\nkey F4\ntype WEB.DAT\nkey Enter\ntype Y\nkey Enter\ntype ABC\nkey Enter\n' +
     'type HELLO WORLD\nkey F5\nkey F6\ntype WEB TEST\nkey Enter\n';
-  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir, input: script });
+  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir, input: script, env: ownState(dir) });
   const linux = fs.readFileSync(path.join(dir, 'WEB.DAT'));
   figures.savedFileBytes = { page: exported.length, linux: linux.length,
     identical: Buffer.compare(Buffer.from(exported), linux) === 0 };
@@ -798,7 +802,7 @@ test('import asks before replacing and shortens a browser\'s name; export keeps 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-import-'));
   const file = path.join(dir, 'my puzzles (1).dat');
   // A puzzle file made by the Linux game.
-  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir,
+  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir, env: ownState(dir),
     input: 'key Enter\nkey F4\ntype MINE.DAT\nkey Enter\ntype Y\nkey Enter\ntype ABC\nkey Enter\n' +
       'type IMPORTED ONE\nkey F5\nkey F6\ntype ONE\nkey Enter\n' });
   fs.copyFileSync(path.join(dir, 'MINE.DAT'), file);
@@ -1427,6 +1431,45 @@ test('a puzzle READ and left in progress comes back at the next READ, after a re
   await press(page, 'F8');
   const next = await until(page, 'puzzle 2', rowHas('PUZZLE  ->   2 '));
   assert.ok(!next.rows[24].includes(KEPT_NOTICE), next.rows[24]);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('what the page had not stored when it went is written as it goes: a reload, and a frozen tab then discarded', async () => {
+  const context = await browser.createBrowserContext();
+  // Another tab of the site holds the lock under which the page stores the kept
+  // puzzle: its ordinary writes wait, and only the writing as the page goes can
+  // keep what the game handed over.
+  const holder = await blankPage(context);
+  await holder.goto(base + 'manifest.webmanifest');
+  await holder.evaluate((name) => new Promise((held) => {
+    navigator.locks.request(name, () => new Promise((release) => { window.qrRelease = release; held(); }));
+  }), 'quillriddle-state:puzzle-80');
+
+  let page = await openCompose('?p=quillriddle', context);
+  await keysIn(page, 'HOLD THE LINE', 'F3');
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  await until(page, 'the clock at 1 s', clockFrom(1));
+  let left = await placeLetter(page);
+  await page.reload();
+  await comesBack(page, left, 'a reload');
+
+  // Frozen in the background: stored as it freezes (seen from the other tab),
+  // then discarded by the browser, with no pagehide.
+  left = await placeLetter(page);
+  const before = (await storedState(holder))['puzzle-80'];
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  for (const end = Date.now() + deadline(10000); (await storedState(holder))['puzzle-80'] === before;) {
+    assert.ok(Date.now() < end, 'nothing stored as the page froze');
+    await sleep(50);
+  }
+  const crashed = new Promise((resolve) => page.once('error', resolve));
+  cdp.send('Page.crash').catch(() => {});  // answered by no one: the tab is gone
+  await crashed;
+  page = await openGame('?p=quillriddle', context);
+  await comesBack(page, left, 'a frozen tab discarded');
+  await holder.evaluate(() => window.qrRelease());
   assert.deepEqual(page.errors, []);
   await context.close();
 });
