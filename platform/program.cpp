@@ -313,10 +313,7 @@ int RunBody(Options& o, const ProgramInfo& info, const std::function<int(Host&, 
         // The page's own switch says monochrome, while the program runs too.
         WebOptions wo;
         if (o.args.columns) wo.nativeColumns = o.args.columns;
-        // The page keeps no puzzle in progress yet (its keepDirectory stays empty):
-        // its browser tests still play a READ, a reload and the next READ as the
-        // files alone decide them. The web host and the page's storage are ready
-        // for it; handing the host o.keepDirectory turns it on.
+        wo.keepDirectory = o.keepDirectory;
         return body(*MakeWebHost(wo), o.args);
 #else
         if (o.headless) return RunHeadless(o, info, body);

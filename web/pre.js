@@ -8,6 +8,16 @@ Module.preRun.push(function () {
   ENV.XDG_DATA_HOME = '/data';
   ENV.XDG_STATE_HOME = '/state';
   Module.FS = FS;
+  // The runtime's rename over an existing file leaves the file it replaced in its
+  // table of names: once the new file is deleted, opening the name finds the old
+  // one again (a kept puzzle the player had ended came back, as it was earlier).
+  const rename = FS.rename;
+  FS.rename = function (from, to) {
+    let moved = null, replaced = null;
+    try { moved = FS.lookupPath(from).node; replaced = FS.lookupPath(to).node; } catch (e) { /* nothing replaced */ }
+    rename.apply(this, arguments);
+    if (replaced && replaced !== moved) FS.hashRemoveNode(replaced);
+  };
   addRunDependency('qr-storage');
   const folders = { play: ENV.XDG_DATA_HOME + '/quillriddle', state: ENV.XDG_STATE_HOME + '/quillriddle' };
   QrStorage.attach(FS, folders).then((files) => {

@@ -107,8 +107,19 @@ after(async () => {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function open(query, context = browser) {
-  const page = stretched(await context.newPage());
+// A page in `context`, or else in a browser context of its own, closed with the
+// page: a test that asks for no context meets no files and no kept puzzle that
+// another test left in the page's storage, whatever order the tests run in.
+async function newPage(context) {
+  if (context) return stretched(await context.newPage());
+  const own = await browser.createBrowserContext();
+  const page = stretched(await own.newPage());
+  page.once('close', () => { own.close().catch(() => {}); });
+  return page;
+}
+
+async function open(query, context) {
+  const page = await newPage(context);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
@@ -121,12 +132,14 @@ async function open(query, context = browser) {
 // A game opens on its title screen; any key but F1 goes on to compose mode.
 const TITLE_PROMPT = 'PRESS ANY KEY TO CONTINUE (F1 FOR DEMO)';
 const COMPOSE_MARK = 'ENTER MESSAGE OR CRYPTOGRAM';
-async function openGame(query, context = browser) {
+// Row 25 once a puzzle the player left in progress comes back.
+const KEPT_NOTICE = 'Puzzle kept as you left it';
+async function openGame(query, context) {
   const page = await open(query, context);
   await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
   return page;
 }
-async function openCompose(query, context = browser) {
+async function openCompose(query, context) {
   const page = await openGame(query, context);
   await press(page, 'Enter');
   await until(page, 'compose mode', rowHas(COMPOSE_MARK));
@@ -166,9 +179,13 @@ async function readFrom(page, name, text) {
   await until(page, 'the puzzle ' + text + ' of ' + name, rowHas(text));
 }
 
+// The Linux game's environment with a state folder in `dir`: a puzzle some other
+// run left in progress for this user would come back after the title.
+const ownState = (dir) => ({ ...process.env, XDG_STATE_HOME: path.join(dir, 'state') });
+
 // A page at the size the tests draw at, not yet pointed anywhere.
-async function blankPage(context = browser) {
-  const page = stretched(await context.newPage());
+async function blankPage(context) {
+  const page = await newPage(context);
   await page.setViewport({ width: 1280, height: 720 });
   return page;
 }
@@ -417,7 +434,7 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-save-'));
   const script = 'key Enter\nkey F4\ntype WEB.DAT\nkey Enter\ntype Y\nkey Enter\ntype ABC\nkey Enter\n' +
     'type HELLO WORLD\nkey F5\nkey F6\ntype WEB TEST\nkey Enter\n';
-  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir, input: script });
+  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir, input: script, env: ownState(dir) });
   const linux = fs.readFileSync(path.join(dir, 'WEB.DAT'));
   figures.savedFileBytes = { page: exported.length, linux: linux.length,
     identical: Buffer.compare(Buffer.from(exported), linux) === 0 };
@@ -433,7 +450,7 @@ test('a puzzle file saved in the page is byte for byte the Linux programs\' file
   await context.close();
 });
 
-test('QUOTES is stored on the first visit, no temporary copy; the player\'s place is kept by EXIT and by READ alone', async () => {
+test('QUOTES is stored on the first visit, no temporary copy; the player\'s place is kept by EXIT and by READ, a puzzle left by a closed tab comes back', async () => {
   const context = await browser.createBrowserContext();
   let page = await openCompose('?p=quillriddle', context);
   await page.waitForFunction(async () => (await window.qrFiles()).includes('QUOTES'));
@@ -457,12 +474,18 @@ test('QUOTES is stored on the first visit, no temporary copy; the player\'s plac
   page = await openCompose('?p=quillriddle', context);
   await signIn();
   await until(page, 'the next puzzle for this player', rowHas('PUZZLE  ->   2 '));
-  // A browser player leaves by closing the tab: READ has stored the place already.
+  // A browser player leaves by closing the tab: READ has stored the place
+  // already, and the puzzle left in the middle comes back at the next READ.
   await page.reload();
   await until(page, 'the title prompt', rowHas(TITLE_PROMPT), 30000);
   await press(page, 'Enter');
   await signIn();
-  await until(page, 'the puzzle after the one read before the reload', rowHas('PUZZLE  ->   3 '));
+  await until(page, 'the puzzle read before the reload, kept', (x) => rowHas('PUZZLE  ->   2 ')(x) && rowHas(KEPT_NOTICE)(x));
+  // Quit by the player: the next READ moves on.
+  await press(page, 'F2');
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  await press(page, 'F8');
+  await until(page, 'the puzzle after the one quit', rowHas('PUZZLE  ->   3 '));
   await page.close();
   await context.close();
 });
@@ -784,7 +807,7 @@ test('import asks before replacing and shortens a browser\'s name; export keeps 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qr-web-import-'));
   const file = path.join(dir, 'my puzzles (1).dat');
   // A puzzle file made by the Linux game.
-  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir,
+  execFileSync(path.join(bin, 'game', 'quillriddle'), ['--headless', '-'], { cwd: dir, env: ownState(dir),
     input: 'key Enter\nkey F4\ntype MINE.DAT\nkey Enter\ntype Y\nkey Enter\ntype ABC\nkey Enter\n' +
       'type IMPORTED ONE\nkey F5\nkey F6\ntype ONE\nkey Enter\n' });
   fs.copyFileSync(path.join(dir, 'MINE.DAT'), file);
@@ -1270,11 +1293,190 @@ test('the state folder is kept: a reload, a closed tab, Back and the restart but
   await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
   await until(page, 'the title after the restart', rowHas(TITLE_PROMPT), 30000);
   assert.equal(await stateInProgram(page), 'four', 'kept through the restart button');
-  // A file the program deletes is deleted from storage too.
+  // A file the program deletes is gone, though a rename replaced an older one
+  // (which must not be found again), and deleted from storage too.
+  await putState(page, 'five');
   await page.evaluate((p) => window.qrModule.FS.unlink(p), `${STATE_DIR}/${STATE_FILE}`);
+  assert.equal(await stateInProgram(page), null, 'the file it replaced is not found again');
   await page.reload();
   await until(page, 'the title after the deletion', rowHas(TITLE_PROMPT), 30000);
   assert.equal(await stateInProgram(page), null);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// What a puzzle in progress brings back: rows 1 to 22 (frame, board, unused
+// letters, legend, status) with their colours, a hint's letter drawn as fixed,
+// and the cursor; the clock apart, as its seconds at the end of row 23.
+const boardOf = (s) => JSON.stringify([s.rows.slice(0, 22), s.attrs.slice(0, 22), s.cursor]);
+const clockOf = (s) => {
+  const m = /(\d+):(\d\d)\s*$/.exec(s.rows[22]);
+  return m ? Number(m[1]) * 60 + Number(m[2]) : null;
+};
+const clockFrom = (seconds) => (s) => clockOf(s) !== null && clockOf(s) >= seconds;
+// The clock as a kept puzzle brings it back: where it was kept, which may be a
+// second past what the screen showed before, and one more tick since.
+function sameClock(s, left, how) {
+  const clock = clockOf(s), was = clockOf(left);
+  assert.ok(clock !== null && clock >= was && clock <= was + 2, `${how}: the clock came back at ${clock} s, was ${was} s`);
+}
+const SOLUTION_ROWS = [5, 8, 11, 14];
+
+// Types a plain letter over the cipher letter at the cursor: one not on the board
+// yet, and not that cipher letter, which a letter may not stand for. A letter a
+// hint fixed is stepped over. Returns the screen that shows the letter placed.
+async function placeLetter(page) {
+  let s = await screen(page);
+  while (s.attrs[s.cursor.row - 1][s.cursor.col - 1] === 11) {
+    const at = s.cursor;
+    await press(page, 'ArrowRight');
+    s = await until(page, 'the cursor past a fixed letter', (x) => x.cursor.col !== at.col || x.cursor.row !== at.row);
+  }
+  const { row, col } = s.cursor;
+  const onBoard = SOLUTION_ROWS.map((r) => s.rows[r - 1]).join('');
+  const letter = [...'QZJVKWXY'].find((l) => l !== s.rows[row][col - 1] && !onBoard.includes(l));
+  await page.keyboard.type(letter.toLowerCase());
+  return until(page, `${letter} placed at ${row},${col}`, (x) => x.rows[row - 1][col - 1] === letter);
+}
+
+// The game comes back from its title with the kept puzzle: the board as `left`
+// showed it, the notice on row 25, the clock where it was kept.
+async function comesBack(page, left, how) {
+  await until(page, 'the title after ' + how, rowHas(TITLE_PROMPT), 30000);
+  await press(page, 'Enter');
+  const s = await until(page, 'the kept puzzle after ' + how, (x) => x.rows[24].includes(KEPT_NOTICE));
+  assert.equal(boardOf(s), boardOf(left), how + ': the same board\n' + s.rows.join('\n'));
+  sameClock(s, left, how);
+  return s;
+}
+
+test('a typed puzzle in progress comes back as it was after a reload, a closed tab and Back; finished, it does not', async () => {
+  const context = await browser.createBrowserContext();
+  let page = await openCompose('?p=quillriddle', context);
+  await keysIn(page, 'MEET ME AT NOON', 'F3');
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  await press(page, 'F1');
+  await until(page, 'a hint', (x) => x.attrs[4].includes(11));
+  await until(page, 'the clock at 2 s', clockFrom(2));
+
+  // Each time the page goes the moment the screen shows a new letter: what the
+  // page stores as it goes holds that letter.
+  let left = await placeLetter(page);
+  await page.reload();
+  await comesBack(page, left, 'a reload');
+
+  left = await placeLetter(page);
+  await page.close();
+  page = await openGame('?p=quillriddle', context);
+  await comesBack(page, left, 'a closed tab');
+
+  // Back may find the page itself again, its program still running (the
+  // browser's back-forward cache), or start it anew: either way as it was left.
+  left = await placeLetter(page);
+  await page.evaluate(() => { window.qrStillHere = true; });
+  await page.goto(base + '?p=pagelamp');
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: deadline(30000) });
+  await page.goBack();
+  await page.waitForFunction(() => window.qrScreen && window.qrScreen(), { timeout: deadline(30000) });
+  if (await page.evaluate(() => window.qrStillHere)) {
+    const s = await screen(page);
+    assert.equal(boardOf(s), boardOf(left), 'Back to the same page: the same board\n' + s.rows.join('\n'));
+  } else {
+    await comesBack(page, left, 'Back');
+  }
+
+  // ANSWER finishes it: gone from storage, and the restart button starts afresh.
+  await press(page, 'F3');
+  await until(page, 'the answer', (x) => x.rows[4].startsWith('MEET ME AT NOON'));
+  for (const end = Date.now() + deadline(10000); Object.keys(await storedState(page)).length;) {
+    assert.ok(Date.now() < end, 'the finished puzzle still stored: ' + Object.keys(await storedState(page)));
+    await sleep(50);
+  }
+  await press(page, 'F2');
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  await press(page, 'F2');
+  await page.waitForFunction(() => document.activeElement.id === 'restart');
+  await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
+  await until(page, 'the title after the restart', rowHas(TITLE_PROMPT), 30000);
+  await press(page, 'Enter');
+  const s = await until(page, 'compose mode after the restart', rowHas(COMPOSE_MARK));
+  assert.ok(!s.rows[24].includes(KEPT_NOTICE), 'nothing came back: ' + s.rows[24]);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a puzzle READ and left in progress comes back at the next READ, after a reload and the restart button; quit, the next READ moves on', async () => {
+  const context = await browser.createBrowserContext();
+  let page = await openCompose('?p=quillriddle', context);
+  await readFrom(page, 'QUOTES', 'PUZZLE  ->   1 ');
+  await press(page, 'F1');
+  await until(page, 'a hint', (x) => SOLUTION_ROWS.some((r) => x.attrs[r - 1].includes(11)));
+  await until(page, 'the clock at 2 s', clockFrom(2));
+  await placeLetter(page);
+  const left = await placeLetter(page);
+  await page.reload();
+  // Nothing after the title: the puzzle waits for the player's READ.
+  await until(page, 'the title after the reload', rowHas(TITLE_PROMPT), 30000);
+  await press(page, 'Enter');
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  // EXIT, and the page's restart button: the puzzle is still kept.
+  await press(page, 'F2');
+  await page.waitForFunction(() => document.activeElement.id === 'restart');
+  await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
+  await until(page, 'the title after the restart', rowHas(TITLE_PROMPT), 30000);
+  await press(page, 'Enter');
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  await openFile(page, 'QUOTES', false);
+  await press(page, 'F8');
+  const s = await until(page, 'the kept puzzle at READ', (x) => x.rows[24].includes(KEPT_NOTICE));
+  assert.equal(boardOf(s), boardOf(left), 'the same board\n' + s.rows.join('\n'));
+  sameClock(s, left, 'READ');
+
+  // QUIT, the player's own choice: the next READ brings the next puzzle.
+  await press(page, 'F2');
+  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  await press(page, 'F8');
+  const next = await until(page, 'puzzle 2', rowHas('PUZZLE  ->   2 '));
+  assert.ok(!next.rows[24].includes(KEPT_NOTICE), next.rows[24]);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('what the page had not stored when it went is written as it goes: a reload, and a frozen tab then discarded', async () => {
+  const context = await browser.createBrowserContext();
+  // Another tab of the site holds the lock under which the page stores the kept
+  // puzzle: its ordinary writes wait, and only the writing as the page goes can
+  // keep what the game handed over.
+  const holder = await blankPage(context);
+  await holder.goto(base + 'manifest.webmanifest');
+  await holder.evaluate((name) => new Promise((held) => {
+    navigator.locks.request(name, () => new Promise((release) => { window.qrRelease = release; held(); }));
+  }), 'quillriddle-state:puzzle-80');
+
+  let page = await openCompose('?p=quillriddle', context);
+  await keysIn(page, 'HOLD THE LINE', 'F3');
+  await until(page, 'the solve screen', rowHas('ENTER SOLUTION OVER CRYPTOGRAM'));
+  await until(page, 'the clock at 1 s', clockFrom(1));
+  let left = await placeLetter(page);
+  await page.reload();
+  await comesBack(page, left, 'a reload');
+
+  // Frozen in the background: stored as it freezes (seen from the other tab),
+  // then discarded by the browser, with no pagehide.
+  left = await placeLetter(page);
+  const before = (await storedState(holder))['puzzle-80'];
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  for (const end = Date.now() + deadline(10000); (await storedState(holder))['puzzle-80'] === before;) {
+    assert.ok(Date.now() < end, 'nothing stored as the page froze');
+    await sleep(50);
+  }
+  const crashed = new Promise((resolve) => page.once('error', resolve));
+  cdp.send('Page.crash').catch(() => {});  // answered by no one: the tab is gone
+  await crashed;
+  page = await openGame('?p=quillriddle', context);
+  await comesBack(page, left, 'a frozen tab discarded');
+  await holder.evaluate(() => window.qrRelease());
   assert.deepEqual(page.errors, []);
   await context.close();
 });
