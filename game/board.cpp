@@ -81,4 +81,12 @@ std::size_t UnusedPosition(const Board& b, char letter) {
     return b.unused.size() == 52 ? 2 * n + 1 : n;
 }
 
+std::string ShownCryptogram(std::string_view line, bool hiddenLetters) {
+    std::string shown(line);
+    if (hiddenLetters)
+        for (char& c : shown)
+            if (IsLetter(c)) c = '_';
+    return shown;
+}
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "game/board.h"
@@ -14,6 +15,9 @@
 #include "game/progress_record.h"
 
 namespace game {
+
+// The hints one puzzle gives.
+inline constexpr int kMaxHints = 3;
 
 // The puzzle in play: made in compose mode (or by READ), solved in solve mode,
 // saved and printed by the file and print commands.
@@ -66,6 +70,16 @@ struct FileState {
     std::string BestInitials;
 };
 
+// Where the game waits for a key, for what it tells its host: the step of the
+// loop that runs, and the row-25 prompt being answered inside it, if any.
+enum class Next;
+struct WaitPlace {
+    Next step{};
+    bool prompting = false;
+    std::string_view promptLabel;
+    std::string promptText;
+};
+
 // Cursor shapes chosen at start-up by the kind of display.
 struct CursorShapes {
     int NormalStart = 6, NormalStop = 7, InsertStart = 0, InsertStop = 7;
@@ -88,6 +102,7 @@ struct Game {
     SolveState solve;
     FileState file;
     KeepState keep;
+    WaitPlace waiting;
     int W() const { return ed.Width(); }
 };
 

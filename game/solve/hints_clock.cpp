@@ -13,7 +13,6 @@ namespace {
 
 using namespace console;
 
-constexpr int kMaxHints = 3;
 constexpr int kTickHz = 2000;
 
 void BlankLeftLabel(Game& g, int row) {

@@ -3,6 +3,7 @@
 #include "game/files/keep_progress.h"
 #include "game/format_time.h"
 #include "game/legend.h"
+#include "game/offered_commands.h"
 #include "game/solve/solve.h"
 #include "game/solve_layout.h"
 
@@ -13,15 +14,6 @@ using namespace console;
 
 constexpr char kBar = '\xB3';
 constexpr int kCryptogramColor = 2;
-
-// The cryptogram as the board shows it: with HiddenLetters every letter is "_".
-std::string ShownCryptogram(const Puzzle& p, std::size_t line) {
-    std::string shown = p.board.message[line];
-    if (p.HiddenLetters)
-        for (char& c : shown)
-            if (IsLetter(c)) c = '_';
-    return shown;
-}
 
 void DrawSolutionRows(Game& g) {
     Board& b = g.puzzle.board;
@@ -49,19 +41,12 @@ void DrawSolutionRows(Game& g) {
             b.unused[UnusedPosition(b, h)] = ' ';
         }
         SetColors(g.con, kCryptogramColor);
-        PutTextAt(g.con, MessageRow(n), 1, ShownCryptogram(g.puzzle, line));
+        PutTextAt(g.con, MessageRow(n), 1, ShownCryptogram(b.message[line], g.puzzle.HiddenLetters));
     }
 }
 
 void DrawSolveLegend(Game& g) {
-    const Puzzle& p = g.puzzle;
-    const bool offered[5][2] = {
-        {p.KeyKnown && p.HintCount < 3, true},
-        {p.KeyKnown, true},
-        {true, g.file.FileOpen && !p.PuzzleFromFile},
-        {true, true},
-        {true, !p.PuzzleFromFile && !p.KeyKnown},
-    };
+    const LegendOffers offered = SolveOffers(g);
     const FrameLayout& frame = g.ed.frame;
     const std::string leftBlank(static_cast<std::size_t>(frame.legendLeftWidth), ' ');
     const std::string rightBlank(static_cast<std::size_t>(frame.legendRightWidth), ' ');

@@ -48,6 +48,14 @@ Next JumpToWord(Game& g, std::optional<BoardPlace> place) {
     return Next::SolveWait;
 }
 
+// A host's tap on the board: the cursor goes to that cell as the arrows would
+// take it there; a place off the board is left alone.
+Next MoveToCell(Game& g, console::BoardCell cell) {
+    if (cell.line < 0 || cell.line >= kBoardLines || cell.column < 1 || cell.column > g.W()) return Next::SolveWait;
+    g.puzzle.cursor = BoardPlace{cell.line, cell.column};
+    return Next::SolveWait;
+}
+
 Next Hint(Game& g) {
     auto& p = g.puzzle;
     if (CursorCellFixed(g) || CipherCell(g) == ' ') {
@@ -188,6 +196,7 @@ Next SolveWait(Game& g) {
         SetColors(g.con, colour);
         g.solve.BottomLineMessage = false;
     }
+    if (console::IsCellRequest(key)) return MoveToCell(g, console::RequestedCell(key));
     if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
     int k = console::KeyCode(key);
     if (k >= 'a' && k <= 'z') k -= 32;
