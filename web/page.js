@@ -602,6 +602,7 @@
       cursor = next;
       paint();
       mirrorScreen();
+      if (window.qrFrameWatchers.length) { const shot = window.qrScreen(); window.qrFrameWatchers.forEach((f) => f(shot)); }
       if (!window.qrFirstFrameMs) window.qrFirstFrameMs = performance.now();
     },
     // What the program tells of itself besides its cells (platform/facts_json.h).
@@ -657,6 +658,8 @@
     return { rows, attrs, cols, cursor, cellW: cellW * scaleX, cellH, palette };
   };
   window.qrPressKey = pressKey;
+  // Tests count the screens presented: each watcher is given every one.
+  window.qrFrameWatchers = [];
   window.qrAudioState = () => (audio ? audio.state : 'none');
   window.qrBlinking = () => blinkTimer !== null;
 

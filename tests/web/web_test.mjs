@@ -1502,3 +1502,11 @@ test('Share says why there is nothing to share: no puzzle yet, or its letters hi
   assert.deepEqual(await shared(), [null, 'A puzzle with hidden letters cannot be shared.']);
   await page.close();
 });
+
+test('Pagelamp labels its function keys by the keys its legend names, not by reading the legend', async () => {
+  const page = await open('?p=pagelamp');
+  const labelOf = (name) => page.$eval(`#fkeys button[data-key="${name}"] .label`, (l) => l.textContent);
+  await page.waitForFunction(() => window.qrFacts && window.qrFacts.mode === 'document', { timeout: deadline(30000) });
+  assert.deepEqual([await labelOf('F1'), await labelOf('F6'), await labelOf('F2')], ['Help', 'Print All', '']);
+  await page.close();
+});
