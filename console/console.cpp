@@ -162,9 +162,11 @@ bool WaitForEscape(Console& c, int timeoutMs) {
 
 KeyText ReadRealKey(Console& c) {
     KeyText key;
-    while ((key = PollKey(c)).empty()) WaitForInput(c, -1);
+    while ((key = PollKey(c)).empty() || IsCellRequest(key)) WaitForInput(c, -1);
     return key;
 }
+
+void ShowFacts(Console& c, const HostFacts& facts) { c.host.ShowFacts(facts); }
 
 void PlayTone(Console& c, int frequency, int ticks, bool audibleOnTerminal) {
     if (ticks <= 0) {

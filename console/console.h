@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/host_facts.h"
 #include "pc/vocabulary.h"
 
 namespace platform {
@@ -24,9 +25,14 @@ namespace console {
 using Host = platform::Host;
 using KeyRecord = platform::KeyRecord;
 
+using pc::BoardCell;
+using pc::CellRequest;
 using pc::DosError;
 using pc::ExtendedKey;
+using pc::FactsMode;
 using pc::FatalError;
+using pc::HostFacts;
+using pc::IsCellRequest;
 using pc::KeptLoad;
 using pc::IsExtended;
 using pc::KeyCode;
@@ -34,6 +40,8 @@ using pc::KeyText;
 using pc::kLetterScanCodes;
 using pc::kLockQuietMs;
 using pc::kLockRetryMs;
+using pc::OfferedCommand;
+using pc::RequestedCell;
 using pc::Scan;
 using enum pc::DosError;
 using enum pc::Scan;
@@ -110,11 +118,15 @@ void RecordKeysTo(Console& c, KeyRecord* record);
 KeyText PollKey(Console& c);
 // Blocks until a key is waiting or timeoutMs has passed (negative: no limit).
 bool WaitForInput(Console& c, int timeoutMs);
-// The next key typed on the real keyboard, waiting for it without spinning.
+// The next key typed on the real keyboard, waiting for it without spinning: a
+// host's request for a board cell is no key typed, and is dropped.
 KeyText ReadRealKey(Console& c);
 // A wait on another program (its lock): up to timeoutMs, true when Esc was typed.
 // Any other key is kept for the game's next read, so that nothing typed is lost.
 bool WaitForEscape(Console& c, int timeoutMs);
+
+// What the game tells its host at each key wait.
+void ShowFacts(Console& c, const HostFacts& facts);
 
 // Sound, time, chance.
 inline constexpr double kTicksPerSecond = pc::kToneTicksPerSecond;

@@ -112,4 +112,12 @@ void FillCipherLetter(Board& b, char cipher, char k, bool hint) {
         }
 }
 
+std::string ShownCryptogram(std::string_view line, bool hiddenLetters) {
+    std::string shown(line);
+    if (hiddenLetters)
+        for (char& c : shown)
+            if (IsLetter(c)) c = '_';
+    return shown;
+}
+
 }  // namespace game

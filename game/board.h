@@ -69,4 +69,7 @@ void FillCipherLetter(Board& b, char cipher, char k, bool hint);
 // each letter when the line is 52 wide, side by side otherwise.
 std::size_t UnusedPosition(const Board& b, char letter);
 
+// A cryptogram line as the board shows it: with hidden letters each letter is "_".
+std::string ShownCryptogram(std::string_view line, bool hiddenLetters);
+
 }  // namespace game

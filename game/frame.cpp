@@ -60,6 +60,7 @@ Next FirstStep(Game& g, const SharedPuzzle* shared, Opening opening) {
 }
 
 Next RunStep(Game& g, Next next) {
+    g.waiting.step = next;
     const Next after = kSteps.at(static_cast<std::size_t>(next)).run(g);
     // Every way out of solve mode is the player's choice (QUIT, EDIT, SAVE, ANSWER,
     // the puzzle solved): the puzzle is no longer in progress, and no longer kept.

@@ -1,5 +1,6 @@
 #include "game/key_source.h"
 
+#include "game/host_facts.h"
 #include "game/state.h"
 
 namespace game {
@@ -23,6 +24,13 @@ console::KeyText Keyboard::NextKey(Game& g, ClockWatch watch) {
     }
 }
 
-console::KeyText WaitForKey(Game& g, ClockWatch watch) { return g.keys->NextKey(g, watch); }
+console::KeyText WaitForKey(Game& g, ClockWatch watch) {
+    // A request for a board cell counts only where the board is being solved.
+    const bool cells = TellHost(g) == console::FactsMode::Solve;
+    for (;;) {
+        auto key = g.keys->NextKey(g, watch);
+        if (cells || !console::IsCellRequest(key)) return key;
+    }
+}
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "game/board.h"
@@ -14,6 +15,9 @@
 #include "game/progress_record.h"
 
 namespace game {
+
+// The hints one puzzle gives.
+inline constexpr int kMaxHints = 3;
 
 // The puzzle in play: made in compose mode (or by READ), solved in solve mode,
 // saved and printed by the file and print commands.
@@ -75,9 +79,18 @@ inline bool ReadOffered(const FileState& f) { return f.FileOpen && f.RecordCount
 // come from that file (it is there already).
 inline bool SaveOffered(const Puzzle& p, const FileState& f) { return f.FileOpen && !p.PuzzleFromFile; }
 
-// Hints a puzzle allows.
-inline constexpr int kMaxHints = 3;
+// Hints a puzzle has left.
 inline bool HintsLeft(const Puzzle& p) { return p.HintCount < kMaxHints; }
+
+// Where the game waits for a key, for what it tells its host: the step of the
+// loop that runs, and the row-25 prompt being answered inside it, if any.
+enum class Next;
+struct WaitPlace {
+    Next step{};
+    bool prompting = false;
+    std::string_view promptLabel;
+    std::string promptText;
+};
 
 // Cursor shapes chosen at start-up by the kind of display.
 struct CursorShapes {
@@ -101,6 +114,7 @@ struct Game {
     SolveState solve;
     FileState file;
     KeepState keep;
+    WaitPlace waiting;
     int W() const { return ed.Width(); }
 };
 

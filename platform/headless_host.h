@@ -47,6 +47,9 @@ public:
     // The screen as the display shows it: on a display one row short of the
     // picture, without its spare row.
     void Dump() override;
+    // The facts are kept for tests to read: the last the program told.
+    void ShowFacts(const pc::HostFacts& facts) override { facts_ = facts; }
+    const pc::HostFacts& Facts() const { return facts_; }
 
     // What the run produced.
     const std::string& Dumps() const { return dumps_; }
@@ -111,6 +114,7 @@ private:
     int printJobs_ = 0;
     int keptWrites_ = 0;
     PrintoutLedger ledger_;
+    pc::HostFacts facts_;
 };
 
 // The dump of a screen: a header line, the glyph rows, the attribute rows.

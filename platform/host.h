@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "pc/host_facts.h"
 #include "pc/vocabulary.h"
 #include "platform/screen.h"
 
 namespace platform {
 
 using pc::ExtendedKey;
+using pc::IsCellRequest;
 using pc::IsExtended;
 using pc::KeyCode;
 using pc::KeptLoad;
@@ -108,6 +110,10 @@ public:
     // A host that keeps nothing ignores it, and LoadKept then finds nothing.
     virtual void Keep(std::string_view /*name*/, std::string_view /*bytes*/) {}
     virtual KeptLoad LoadKept(std::string_view /*name*/, std::string& /*bytes*/) { return KeptLoad::Missing; }
+
+    // What the program tells of itself at each key wait (pc/host_facts.h), for a
+    // host that shows more than the cells. A terminal shows only the cells.
+    virtual void ShowFacts(const pc::HostFacts& /*facts*/) {}
 
     // Headless hosts write the screen to their dump output; terminals ignore it.
     virtual void Dump() {}

@@ -52,6 +52,15 @@ std::optional<KeyText> KeyFromName(std::string_view name) {
     if (name.substr(0, 5) == "scan:") {
         if (auto v = Number(name.substr(5), 0, 255)) return ExtendedKey(static_cast<std::uint8_t>(*v));
     }
+    // A host's request for a board cell: "cell:LINE,COLUMN", the line from 0.
+    if (name.substr(0, 5) == "cell:") {
+        const std::string_view place = name.substr(5);
+        const auto comma = place.find(',');
+        if (comma == std::string_view::npos) return std::nullopt;
+        const auto line = Number(place.substr(0, comma), 0, 3);
+        const auto column = Number(place.substr(comma + 1), 1, 80);
+        if (line && column) return pc::CellRequest({*line, *column});
+    }
     return std::nullopt;
 }
 

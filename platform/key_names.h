@@ -1,4 +1,5 @@
-// Names of PC keys as the headless scripts write them ("F3", "Alt+Q", "scan:72").
+// Names of PC keys as the headless scripts write them ("F3", "Alt+Q", "scan:72"),
+// and a host's request for a board cell ("cell:2,15").
 #pragma once
 #include <optional>
 #include <string_view>

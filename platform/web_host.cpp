@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/facts_json.h"
 #include "platform/kept_files.h"
 #include "platform/key_names.h"
 #include "platform/pc_colours.h"
@@ -37,6 +38,9 @@ EM_ASYNC_JS(void, qr_js_persist, (), {
 // The page's monochrome switch, which the player may turn while a program runs.
 EM_JS(int, qr_js_monochrome, (), { return Module.qrPage.monochrome() ? 1 : 0; });
 EM_JS(void, qr_js_ended, (), { Module.qrPage.ended(); });
+// The program's facts as JSON (platform/facts_json.h): what the page knows
+// besides the cells.
+EM_JS(void, qr_js_facts, (const char* json, int length), { Module.qrPage.facts(json, length); });
 
 extern "C" {
 // The page draws code page 437 glyphs and PC colours from the same tables the
@@ -122,6 +126,14 @@ public:
         return ReadKeptFile(options_.keepDirectory, name, bytes);
     }
 
+    // The same facts again (a key that changed nothing) are not sent again.
+    void ShowFacts(const pc::HostFacts& facts) override {
+        std::string json = FactsJson(facts);
+        if (json == lastFacts_) return;
+        lastFacts_ = std::move(json);
+        qr_js_facts(lastFacts_.data(), static_cast<int>(lastFacts_.size()));
+    }
+
     bool Monochrome() const override { return qr_js_monochrome() != 0; }
     int NativeColumns() const override { return options_.nativeColumns; }
 
@@ -140,6 +152,7 @@ private:
 
     WebOptions options_;
     KeyText pending_;
+    std::string lastFacts_;
 };
 
 }  // namespace

@@ -39,7 +39,8 @@ platform::KeyText ReadKey(Viewer& v, BreakCheck check) {
             continue;
         }
         platform::KeyText key = v.host->PollKey();
-        if (key.empty()) continue;
+        // A request for a board cell is the game's: the viewer has no board.
+        if (key.empty() || platform::IsCellRequest(key)) continue;
         if (check == BreakCheck::On && key.size() == 1 && platform::KeyCode(key) == kCtrlC) throw BreakKey{};
         return KeypadDigit(key);
     }

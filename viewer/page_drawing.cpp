@@ -62,9 +62,19 @@ std::int64_t LineEnd(const PageText& page, std::int64_t pos, std::int64_t limit)
     return pos;
 }
 
+// The host is told the function keys the legend names, as the game tells its own.
+void TellLegendKeys(Viewer& v, std::string_view legend) {
+    pc::HostFacts facts;
+    facts.mode = pc::FactsMode::Document;
+    for (const LegendKey& k : kLegendKeys)
+        if (k.legend == legend) facts.commands.push_back({std::string(k.key), std::string(k.label)});
+    v.host->ShowFacts(facts);
+}
+
 void FinishRows(Viewer& v, ScreenKind kind, std::string_view legend) {
     const Layout& l = v.layout;
     WriteMessage(v, LegendRow(v), l.messageCol, legend);
+    TellLegendKeys(v, legend);
     if (kind == ScreenKind::TopicList) {
         WriteMessage(v, HintRow(v), l.messageCol, kHintTopicList);
         if (v.marks.start.letter != 0)

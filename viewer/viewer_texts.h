@@ -9,6 +9,15 @@ inline constexpr std::string_view kLegendTopicList = "F1-Help     F6-Print All  
 inline constexpr std::string_view kLegendText = "F1-Help    Use \x19,\x18,\x11-,-\x10    Esc-Topics";
 inline constexpr std::string_view kLegendHelpFromList = "\x11\xC4\xD9 More Help               Esc-Topics";
 inline constexpr std::string_view kLegendHelpFromText = "\x11\xC4\xD9 More Help                 Esc-Text";
+// The function keys each legend names, for a host that labels its keys.
+struct LegendKey {
+    std::string_view legend, key, label;
+};
+inline constexpr LegendKey kLegendKeys[] = {
+    {kLegendTopicList, "F1", "Help"},
+    {kLegendTopicList, "F6", "Print All"},
+    {kLegendText, "F1", "Help"},
+};
 inline constexpr std::string_view kHintTopicList = "Use \x19 or \x18 to select; press Enter \x11\xC4\xD9.";
 inline constexpr std::string_view kAskLastTopic = "Choose last topic to print; press F4.";
 inline constexpr std::string_view kAskFirstTopic = "Choose first topic to print; press F2.";

@@ -365,7 +365,7 @@
   // ---- The rows of keys under the screen -----------------------------------------
 
   // What a phone's keyboard lacks. The function keys say what they do now, as
-  // the program's own legend on the screen says.
+  // the program says it offers them.
   const MOVE_KEYS = [['Esc', 'Esc'], ['Tab', 'Tab'], ['Shift+Tab', '⇤ Tab'], ['Ins', 'Ins'], ['Del', 'Del'],
     ['Left', '←'], ['Up', '↑'], ['Down', '↓'], ['Right', '→']];
   const MOVE_LABELS = { Left: 'Left', Up: 'Up', Down: 'Down', Right: 'Right', 'Shift+Tab': 'Shift+Tab' };
@@ -398,27 +398,12 @@
     fkeyLabels.set(name, { button: b, label: l });
   });
 
-  // The legend on the screen: the game's rows "ENCODE ->  F3   F4  <- FILE" (40
-  // columns: "ENCODE F3  F4 FILE"), or the viewer's "F1-Help     F6-Print All".
-  function legend(rows) {
-    const found = {};
-    for (const row of rows) {
-      const left = row.split('║')[0];
-      const pair = /^(.*?)\bF(\d+)\s+F(\d+)\b(.*)$/.exec(left);
-      if (pair) {
-        found['F' + pair[2]] = pair[1].replace('->', '').trim();
-        found['F' + pair[3]] = pair[4].replace('<-', '').trim();
-        continue;
-      }
-      for (const m of row.matchAll(/\b(F\d+)-(\S+(?: \S+)*)/g)) found[m[1]] = m[2];
-    }
-    return found;
-  }
-
-  function showLegend(rows) {
-    const found = legend(rows);
+  // The function keys are named by the commands the program offers now (its
+  // facts), never read off the legend on the screen.
+  function showCommands(commands) {
+    const offered = new Map(commands.map((c) => [c.key, c.label]));
     fkeyLabels.forEach(({ button, label }, name) => {
-      const text = found[name] || '';
+      const text = offered.get(name) || '';
       if (label.textContent === text) return;
       label.textContent = text;
       button.setAttribute('aria-label', text ? name + ' ' + text : name);
@@ -427,8 +412,6 @@
 
   // ---- Taps on the screen ------------------------------------------------------
 
-  const SOLVE_MARK = /SOLUTION OVER CRYPTOGRAM/;
-  const MESSAGE_ROWS = [6, 9, 12, 15];  // the cryptogram's rows; its solution is drawn on the row above
   const TOPIC_HINT = 'Use ↓ or ↑ to select';
   let tapping = false;
 
@@ -446,18 +429,11 @@
     return row >= 1 && row <= ROWS && col >= 1 && col <= cols ? { row, col } : null;
   }
 
-  // Solve mode: to the tapped cipher letter by the game's own Alt+letter jump,
-  // which stops at its first place in the cryptogram, then by the arrows.
-  function jumpToLetter(row, col) {
-    const line = MESSAGE_ROWS.find((m) => row >= m - 1 && row <= m + 1);
-    if (!line) return;
-    const letter = rowText(line)[col - 1];
-    if (!/[A-Z]/.test(letter)) return;
-    const first = MESSAGE_ROWS.find((m) => rowText(m).includes(letter));
-    const firstCol = rowText(first).indexOf(letter) + 1;
-    pressKey('Alt+' + letter);
-    for (let m = first; m < line; m += 3) pressKey('Down');
-    for (let c = firstCol; c !== col; c += Math.sign(col - c)) pressKey(col > c ? 'Right' : 'Left');
+  // Solve mode: the board cell under the tap, by where the game says its lines
+  // stand; the game moves its cursor there as it would for a key.
+  function tapBoard(facts, row, col) {
+    const line = facts.lineRows.findIndex(([first, last]) => row >= first && row <= last);
+    if (line >= 0) pressKey(`cell:${line},${col}`);
   }
 
   // The topic list: the pointer ">" stands before the selected entry's first
@@ -496,7 +472,8 @@
     if (tapping || !current) return;
     tapping = true;
     try {
-      if (SOLVE_MARK.test(rowText(3))) jumpToLetter(cell.row, cell.col);
+      const facts = window.qrFacts;
+      if (facts && facts.mode === 'solve') tapBoard(facts, cell.row, cell.col);
       else if (rowText(23).includes(TOPIC_HINT)) await openTopic(cell.row);
     } finally {
       tapping = false;
@@ -524,7 +501,6 @@
     if (message && message !== (mirrored[ROWS - 1] || '').trim()) announce.textContent = message;
     mirrored = rows;
     mirror.textContent = rows.map((t) => t.trimEnd()).join('\n');
-    showLegend(rows);
   }
 
   // ---- Sound ---------------------------------------------------------------------
@@ -626,8 +602,14 @@
       cursor = next;
       paint();
       mirrorScreen();
-      if (window.qrFrameWatchers) { const shot = window.qrScreen(); window.qrFrameWatchers.forEach((f) => f(shot)); }
+      if (window.qrFrameWatchers.length) { const shot = window.qrScreen(); window.qrFrameWatchers.forEach((f) => f(shot)); }
       if (!window.qrFirstFrameMs) window.qrFirstFrameMs = performance.now();
+    },
+    // What the program tells of itself besides its cells (platform/facts_json.h).
+    facts(ptr, length) {
+      const facts = JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(ptr, ptr + length)));
+      window.qrFacts = facts;
+      showCommands(facts.commands);
     },
     takeKey(buf, size) {
       const name = keys.shift();
@@ -676,6 +658,8 @@
     return { rows, attrs, cols, cursor, cellW: cellW * scaleX, cellH, palette };
   };
   window.qrPressKey = pressKey;
+  // Tests count the screens presented: each watcher is given every one.
+  window.qrFrameWatchers = [];
   window.qrAudioState = () => (audio ? audio.state : 'none');
   window.qrBlinking = () => blinkTimer !== null;
 

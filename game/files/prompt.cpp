@@ -34,10 +34,13 @@ std::string PromptLine(Game& g, std::string_view label, int length) {
     PutTextAt(g.con, kBottomRow, first + length, "]");
     SetColors(g.con, kPromptTextColor);
     std::string text;
+    g.waiting.prompting = true;
+    g.waiting.promptLabel = label;
     for (;;) {
         const int n = static_cast<int>(text.size());
         MoveCursor(g.con, kBottomRow, first + n);
         ShowCursor(g.con, true);
+        g.waiting.promptText = text;
         const auto key = WaitForKey(g);
         if (IsErase(key)) {
             if (n == 0) continue;
@@ -50,6 +53,9 @@ std::string PromptLine(Game& g, std::string_view label, int length) {
             text += key;
         }
     }
+    g.waiting.prompting = false;
+    g.waiting.promptLabel = {};
+    g.waiting.promptText.clear();
     ClearBottomLine(g);
     return text;
 }

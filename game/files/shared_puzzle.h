@@ -1,9 +1,12 @@
 // A puzzle carried in a link (--puzzle): its plain text with its key, or a
-// cryptogram alone; the game starts straight in solve mode on it.
+// cryptogram alone; the game starts straight in solve mode on it. The code's
+// encoding is game/link_code.h.
 #pragma once
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "game/link_code.h"
 
 namespace game {
 
@@ -21,10 +24,5 @@ struct SharedPuzzle {
 // never be placed. Returns the reason a code is refused, or an empty text when
 // `out` holds the puzzle.
 std::string DecodeSharedPuzzle(std::string_view link, int width, SharedPuzzle& out);
-
-// The code of a link carrying `text` ("K" and the key, or "C"; then the lines,
-// each after a line feed): the check put before it, in base64url without
-// padding. What the page's Share writes, and tests and fuzzing make links with.
-std::string SharedPuzzleCode(std::string_view text);
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "game/files/keep_progress.h"
 #include "game/format_time.h"
 #include "game/legend.h"
+#include "game/offered_commands.h"
 #include "game/solve/solve.h"
 #include "game/solve_layout.h"
 
@@ -17,14 +18,7 @@ constexpr int kCryptogramColor = 2;
 constexpr int kUnusedRow = 17;
 
 void DrawSolveLegend(Game& g) {
-    const Puzzle& p = g.puzzle;
-    const bool offered[kLegendRows][2] = {
-        {p.KeyKnown && HintsLeft(p), true},
-        {p.KeyKnown, true},
-        {true, SaveOffered(p, g.file)},
-        {true, true},
-        {true, !p.PuzzleFromFile && !p.KeyKnown},
-    };
+    const LegendOffers offered = SolveOffers(g);
     const FrameLayout& frame = g.ed.frame;
     const std::string leftBlank(static_cast<std::size_t>(frame.legendLeftWidth), ' ');
     const std::string rightBlank(static_cast<std::size_t>(frame.legendRightWidth), ' ');
@@ -91,11 +85,7 @@ void DrawBoard(Game& g) {
         }
         // The cryptogram; with HiddenLetters every letter shows as "_".
         SetColors(g.con, kCryptogramColor, 0);
-        MoveCursor(g.con, MessageRow(n), 1);
-        for (const char c : b.message[line]) {
-            const char shown = p.HiddenLetters && IsLetter(c) ? '_' : c;
-            PutText(g.con, std::string_view(&shown, 1));
-        }
+        PutTextAt(g.con, MessageRow(n), 1, ShownCryptogram(b.message[line], p.HiddenLetters));
     }
     SetColors(g.con, kSolutionColor, 0);
     PutTextAt(g.con, kUnusedRow, g.ed.solve.unusedColumn, b.unused);

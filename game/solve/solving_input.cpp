@@ -32,6 +32,14 @@ Next JumpToWord(Game& g, std::optional<BoardPlace> place) {
     return Next::SolveWait;
 }
 
+// A host's tap on the board: the cursor goes to that cell as the arrows would
+// take it there; a place off the board is left alone.
+Next MoveToCell(Game& g, console::BoardCell cell) {
+    if (cell.line < 0 || cell.line >= kBoardLines || cell.column < 1 || cell.column > g.W()) return Next::SolveWait;
+    g.puzzle.cursor = BoardPlace{cell.line, cell.column};
+    return Next::SolveWait;
+}
+
 Next Hint(Game& g) {
     auto& p = g.puzzle;
     if (CursorCellFixed(g) || CipherCell(g) == ' ') {
@@ -165,6 +173,7 @@ Next SolveWait(Game& g) {
         SetColors(g.con, colors);
         g.solve.BottomLineMessage = false;
     }
+    if (console::IsCellRequest(key)) return MoveToCell(g, console::RequestedCell(key));
     if (console::IsExtended(key)) return ExtendedKey(g, console::KeyCode(key));
     return OrdinaryKey(g, UpperCaseCode(console::KeyCode(key)));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "game/host_facts.h"
 #include "game/title/logo.h"
 #include "game/title/title.h"
 #include "game/title_layout.h"
@@ -89,6 +90,7 @@ Next ShowTitle(Game& g) {
     MoveCursor(g.con, g.ed.title.promptRow, g.ed.title.promptColumn);
     SetColors(g.con, kPromptColor);
     PutTextLine(g.con, kTitlePrompt);
+    TellHost(g);
     // Read here, never from a demo: the first key typed since the title began.
     const console::KeyText key = ReadRealKey(g.con);
     if (key == console::ExtendedKey(console::kScanF1)) {

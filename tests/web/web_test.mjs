@@ -1634,3 +1634,88 @@ test('Share makes a link that starts the game on the puzzle, clock at zero, with
   assert.equal(await opened.evaluate(() => window.qrScreen()), null, 'no game started');
   await opened.close();
 });
+
+test('Share, taps and key labels come from the game\'s facts: with every colour and the legend changed they still work', async () => {
+  const page = await openCompose('?p=quillriddle');
+  // From now on the page is shown one colour everywhere and no legend rows: what
+  // it understands can come only from the facts.
+  await page.evaluate(() => {
+    const host = window.qrModule.qrPage, present = host.present;
+    host.present = (ptr, rows, cols, ...cursor) => {
+      const cells = window.qrModule.HEAPU8.subarray(ptr, ptr + rows * cols * 2);
+      for (let i = 0; i < rows * cols; i++) {
+        cells[2 * i + 1] = 0x07;
+        if (Math.floor(i / cols) >= 18 && Math.floor(i / cols) <= 22) cells[2 * i] = 0x20;
+      }
+      present(ptr, rows, cols, ...cursor);
+    };
+  });
+  const labels = () => page.$$eval('#fkeys button', (bs) => bs.map((b) => b.querySelector('.label').textContent));
+  const facts = () => page.evaluate(() => window.qrFacts);
+  const untilFacts = async (what, test) => {
+    await page.waitForFunction(test, { timeout: deadline(10000) }).catch(async () => {
+      throw new Error(`waited for ${what}; the facts are ${JSON.stringify(await facts())}`);
+    });
+    return facts();
+  };
+
+  await keysIn(page, 'A CAT AND A DOG');
+  await untilFacts('the message', () => window.qrFacts.board[0].startsWith('A CAT AND A DOG'));
+  assert.deepEqual(await labels(), ['', 'EXIT', 'ENCODE', 'FILE', 'SOLVE', '', 'CLEAR', '', '', '']);
+  const s = await screen(page);
+  assert.ok(s.rows.slice(18, 23).every((r) => r.trim() === '') && s.attrs.flat().every((a) => a === 7),
+    'the legend blank, one colour:\n' + s.rows.join('\n'));
+
+  await keysIn(page, 'F3');
+  let f = await untilFacts('solve mode', () => window.qrFacts.mode === 'solve');
+  assert.deepEqual(await labels(), ['HINT', 'QUIT', 'ANSWER', '', 'SOUND', '', 'CLEAR', '', 'PRINT', '']);
+
+  // A tap on the C of CAT (row 6, column 3): the cursor goes there, over its
+  // solution cell on row 5; its plain letter typed lands there.
+  const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  await page.mouse.click(box[0] + 2.5 * box[2] / 80, box[1] + 5.5 * box[3] / 25);
+  f = await untilFacts('the cursor on the C', () => window.qrFacts.cursor.line === 0 && window.qrFacts.cursor.column === 3);
+  assert.deepEqual([(await screen(page)).cursor.row, (await screen(page)).cursor.col], [5, 3]);
+  await page.focus('#display');
+  await keysIn(page, 'c');
+  f = await untilFacts('C placed', () => window.qrFacts.solution[0][2] === 'C');
+  assert.equal(f.solution[0].trimEnd(), '  C', 'one C in the first line');
+
+  // ANSWER: the finished puzzle, told by no colour, is shared with its key.
+  await keysIn(page, 'F3');
+  await untilFacts('the finished puzzle', () => window.qrFacts.mode === 'finished');
+  assert.deepEqual(await labels(), ['', 'QUIT', '', '', '', '', '', '', 'PRINT', '']);
+  await page.click('#share');
+  const link = await page.evaluate(() => window.qrShareLink);
+  assert.match(link, /#puzzle=[A-Za-z0-9_-]+$/);
+  const text = Buffer.from(link.split('#puzzle=')[1], 'base64url').toString('latin1').slice(8);
+  const [head, ...lines] = text.split('\n');
+  assert.equal(head, 'K' + f.key);
+  assert.equal(lines[0], 'A CAT AND A DOG');
+  assert.match(await page.$eval('#status', (e) => e.textContent), /with its answer for hints/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Share says why there is nothing to share: no puzzle yet, or its letters hidden', async () => {
+  const page = await openCompose('?p=quillriddle');
+  const shared = async () => {
+    await page.click('#share');
+    await page.focus('#display');
+    return [await page.evaluate(() => window.qrShareLink), await page.$eval('#status', (e) => e.textContent)];
+  };
+  assert.deepEqual(await shared(), [null, 'Share works on a puzzle being solved: start one first.']);
+  await keysIn(page, 'XZ QBR');
+  await press(page, 'Alt+F5');
+  await page.waitForFunction(() => window.qrFacts && window.qrFacts.mode === 'solve', { timeout: deadline(10000) });
+  assert.deepEqual(await shared(), [null, 'A puzzle with hidden letters cannot be shared.']);
+  await page.close();
+});
+
+test('Pagelamp labels its function keys by the keys its legend names, not by reading the legend', async () => {
+  const page = await open('?p=pagelamp');
+  const labelOf = (name) => page.$eval(`#fkeys button[data-key="${name}"] .label`, (l) => l.textContent);
+  await page.waitForFunction(() => window.qrFacts && window.qrFacts.mode === 'document', { timeout: deadline(30000) });
+  assert.deepEqual([await labelOf('F1'), await labelOf('F6'), await labelOf('F2')], ['Help', 'Print All', '']);
+  await page.close();
+});
