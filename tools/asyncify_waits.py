@@ -13,7 +13,9 @@ the prefixes and that can reach a wait: a call of an import that waits, or an
 indirect call made by the programs' own code (a host's virtual function, a
 command table, a function pointer), followed back through every direct call.
 An exception-handling call (invoke_*) whose target is a constant counts as a
-call of that target; one through a variable counts as indirect.
+call of that target; one through a variable counts as indirect. A call of a
+function the optimizer merged (byn$mgfn-shared$..., which the build always
+instruments) counts as a call of each function its constant arguments name.
 """
 import collections
 import re
@@ -23,11 +25,22 @@ import sys
 WAITS = re.compile(r'^(qr_js_wait_key|qr_js_sleep|qr_js_persist|__wasi_fd_sync)$')
 # Code whose indirect calls may reach a wait; the C++ library's may not.
 OWN = re.compile(r'^(game::|console::|platform::|viewer::|main|\(anonymous|'
-                 r'std::__2::__function::|std::__2::function|byn\$mgfn)')
+                 r'std::__2::__function::|std::__2::function)')
 
 
 def unescape(name):
     return re.sub(r'\\([0-9a-f]{2})', lambda m: chr(int(m.group(1), 16)), name)
+
+
+def constants(lines, k):
+    """The integer constants among the arguments of the call on line k."""
+    depth = len(lines[k]) - len(lines[k].lstrip())
+    found = []
+    for line in lines[k + 1:]:
+        if len(line) - len(line.lstrip()) <= depth:
+            break
+        found += [int(n) for n in re.findall(r'\(i32\.const (\d+)\)', line)]
+    return found
 
 
 def read_calls(lines):
@@ -37,9 +50,9 @@ def read_calls(lines):
     for k, line in enumerate(lines):
         m = re.match(r' \(elem \(i32\.const (\d+)\) (.*)\)$', line)
         if m:
-            table = [None] * int(m.group(1)) + re.findall(r'\$(\S+)', m.group(2))
+            table = [None] * int(m.group(1)) + re.findall(r'\$([^\s)]+)', m.group(2))
             continue
-        m = re.match(r' \(func \$(\S+)', line)
+        m = re.match(r' \(func \$([^\s)]+)', line)
         if m:
             current = unescape(m.group(1))
             calls[current]  # a function that calls nothing is still a function
@@ -51,7 +64,11 @@ def read_calls(lines):
             continue
         if 'call_indirect' in line:
             indirect.add(current)
-        for callee in re.findall(r'\(call \$(\S+)', line):
+        for callee in re.findall(r"\(call \$([^\s)]+)", line):
+            if callee.startswith('byn$mgfn'):
+                # Functions the optimizer merged take the callees that differ
+                # as table indices: a constant argument may be one.
+                calls[current].update(unescape(table[n]) for n in constants(lines, k) if 0 < n < len(table))
             if 'invoke_' not in callee:
                 calls[current].add(unescape(callee))
                 continue
