@@ -1,6 +1,8 @@
 // The player's files on the page: the list with a download link and a Delete
 // button for each, the starter collection restored, and a file imported from
 // disk under a name the game's file prompt accepts. Files live in QrStorage.
+// Loaded by the page when the player first opens the dialog or imports a file
+// (web/page.js), so a first visit does without it.
 (function () {
   'use strict';
 
@@ -98,20 +100,14 @@
         ' letters, digits and signs, one dot, no blanks): open it with FILE (F4).');
   }
 
-  $('export').addEventListener('click', async () => {
-    await showList();
-    $('files').showModal();
-  });
   $('restore').addEventListener('click', restoreStarters);
-  $('import').addEventListener('change', async (e) => {
-    const file = e.target.files[0];
-    e.target.value = '';
-    if (file) await importFile(file);
-    $('display').focus();
-  });
 
-  // Tests read the stored files.
-  window.qrFiles = () => QrStorage.list();
-  window.qrReadFile = async (name) => { const b = await QrStorage.read(name); return b && Array.from(b); };
-  window.qrPromptName = promptName;
+  window.qrFilesDialog = {
+    open: async () => {
+      await showList();
+      $('files').showModal();
+    },
+    importFile,
+  };
+  window.qrPromptName = promptName;  // for tests
 })();

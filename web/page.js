@@ -695,6 +695,29 @@
       location.reload();
     }
   });
+  // The Files dialog's script (web/files.js) comes when it is first wanted:
+  // a first visit need not download it.
+  let filesScript = null;
+  function filesDialog() {
+    filesScript = filesScript || new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = 'files.js';
+      s.onload = () => resolve(window.qrFilesDialog);
+      s.onerror = () => { filesScript = null; reject(new Error('files.js could not be loaded')); };
+      document.body.appendChild(s);
+    });
+    return filesScript;
+  }
+  const unavailable = (e) => status('The files cannot be shown: ' + e.message + '.');
+  document.getElementById('export').addEventListener('click', () => {
+    filesDialog().then((d) => d.open(), unavailable);
+  });
+  document.getElementById('import').addEventListener('change', (e) => {
+    const file = e.target.files[0];
+    e.target.value = '';
+    (file ? filesDialog().then((d) => d.importFile(file), unavailable) : Promise.resolve())
+      .finally(() => display.focus());
+  });
   // The import control is a label: Enter or Space opens the file chooser as a click does.
   document.getElementById('import-button').addEventListener('keydown', (e) => {
     if (e.key !== 'Enter' && e.key !== ' ') return;

@@ -337,5 +337,9 @@ window.QrStorage = (function () {
     return f;
   }
 
+  // Tests read the stored files.
+  window.qrFiles = () => list();
+  window.qrReadFile = async (name) => { const b = await read(name); return b && Array.from(b); };
+
   return { list, read, write, remove, attach, isKept, onChange: (fn) => listeners.push(fn) };
 })();

@@ -15,6 +15,9 @@ const SITE = new Set(PAGE.concat(...Object.values(PROGRAMS)));
 // asks for when the page is installed to a home screen, and the page under its
 // own name, which is served as './'.
 const ON_DEMAND = /\.png$|^index\.html$/;
+// Kept with the programs rather than at install: the Files dialog's script,
+// which the page loads only when the dialog is first opened.
+const LATER = ['files.js'];
 
 // The programs whose files a cache of an earlier version holds.
 async function keptBefore() {
@@ -27,12 +30,12 @@ async function keptBefore() {
   return [...names];
 }
 
-// Each program named, fetched unless the cache has it.
-async function keep(names) {
+// Each program named, fetched unless the cache has it; with all of them, the
+// page's later files too.
+async function keep(names, later = []) {
   const cache = await caches.open(CACHE);
-  for (const name of names) {
-    for (const file of PROGRAMS[name] || []) if (!(await cache.match(file))) await cache.add(file);
-  }
+  const files = later.concat(...names.map((name) => PROGRAMS[name] || []));
+  for (const file of files) if (!(await cache.match(file))) await cache.add(file);
 }
 
 // The page is fetched at the address it was opened at, which the browser has
@@ -42,7 +45,7 @@ async function keepPage(cache) {
   const here = open.map((c) => new URL(c.url)).find((u) => u.origin === self.location.origin &&
     u.pathname === new URL(self.registration.scope).pathname);
   await cache.add(here ? here.pathname + here.search : './');
-  await cache.addAll(PAGE.filter((f) => f !== './' && !ON_DEMAND.test(f)));
+  await cache.addAll(PAGE.filter((f) => f !== './' && !ON_DEMAND.test(f) && !LATER.includes(f)));
 }
 
 self.addEventListener('install', (event) => {
@@ -61,7 +64,7 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('message', (event) => {
   const wanted = event.data && event.data.keep;
   if (!wanted) return;
-  event.waitUntil(keep(wanted === '*' ? Object.keys(PROGRAMS) : [wanted]).catch(() => {}));
+  event.waitUntil((wanted === '*' ? keep(Object.keys(PROGRAMS), LATER) : keep([wanted])).catch(() => {}));
 });
 
 self.addEventListener('fetch', (event) => {

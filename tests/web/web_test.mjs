@@ -602,10 +602,8 @@ function pageFiles() {
 }
 const PROGRAMS = ['quillriddle', 'quillriddle40', 'pagelamp'];
 const GAMES = ['quillriddle', 'quillriddle40'];
-// Bytes a game's first visit may download. The aim is 100 KB; the page with the
-// kept puzzle, checked links and quoted names measured 111 KB (brotli), so this
-// holds that figure against growth until the programs are made smaller again.
-const FIRST_VISIT_LIMIT = 112 * 1024;
+// Bytes a game's first visit may download: the page and the game, brotli.
+const FIRST_VISIT_LIMIT = 100 * 1024;
 
 test('a game\'s first visit is within its byte budget as the server sends it (brotli)', () => {
   const sizes = {};
@@ -654,6 +652,7 @@ test('a first visit receives the page and one game alone, within its byte budget
   figures.firstVisitReceivedBytes = visit;
   const others = [...received.keys()].filter((p) => /^\/(quillriddle40|pagelamp)\./.test(p));
   assert.deepEqual(others, [], 'nothing of the other programs on a first visit');
+  assert.ok(!received.has('/files.js'), 'the Files dialog\'s script only when it is opened');
   assert.ok([...pageAndGame].every((p) => received.get(p) > 0), 'every file of the page and the game counted');
   assert.ok(visit.pageAndGame <= FIRST_VISIT_LIMIT, `the page and the game: ${visit.pageAndGame} bytes`);
   await page.evaluateOnNewDocument(() => { window.qrKeepAllAfterMs = 1e9; });
