@@ -1350,6 +1350,17 @@ async function comesBack(page, left, how) {
   return s;
 }
 
+// EXIT from compose mode, then the page's restart button, past the title: the
+// compose screen the program starts again on.
+async function restartFromCompose(page) {
+  await press(page, 'F2');
+  await page.waitForFunction(() => document.activeElement.id === 'restart');
+  await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
+  await until(page, 'the title after the restart', rowHas(TITLE_PROMPT), 30000);
+  await press(page, 'Enter');
+  return until(page, 'compose mode after the restart', rowHas(COMPOSE_MARK));
+}
+
 test('a typed puzzle in progress comes back as it was after a reload, a closed tab and Back; finished, it does not', async () => {
   const context = await browser.createBrowserContext();
   let page = await openCompose('?p=quillriddle', context);
@@ -1394,12 +1405,7 @@ test('a typed puzzle in progress comes back as it was after a reload, a closed t
   }
   await press(page, 'F2');
   await until(page, 'compose mode', rowHas(COMPOSE_MARK));
-  await press(page, 'F2');
-  await page.waitForFunction(() => document.activeElement.id === 'restart');
-  await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
-  await until(page, 'the title after the restart', rowHas(TITLE_PROMPT), 30000);
-  await press(page, 'Enter');
-  const s = await until(page, 'compose mode after the restart', rowHas(COMPOSE_MARK));
+  const s = await restartFromCompose(page);
   assert.ok(!s.rows[24].includes(KEPT_NOTICE), 'nothing came back: ' + s.rows[24]);
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -1420,12 +1426,7 @@ test('a puzzle READ and left in progress comes back at the next READ, after a re
   await press(page, 'Enter');
   await until(page, 'compose mode', rowHas(COMPOSE_MARK));
   // EXIT, and the page's restart button: the puzzle is still kept.
-  await press(page, 'F2');
-  await page.waitForFunction(() => document.activeElement.id === 'restart');
-  await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
-  await until(page, 'the title after the restart', rowHas(TITLE_PROMPT), 30000);
-  await press(page, 'Enter');
-  await until(page, 'compose mode', rowHas(COMPOSE_MARK));
+  await restartFromCompose(page);
   await openFile(page, 'QUOTES', false);
   await press(page, 'F8');
   const s = await until(page, 'the kept puzzle at READ', (x) => x.rows[24].includes(KEPT_NOTICE));
