@@ -6,8 +6,8 @@
 #
 # The phases overlap where one waits for nothing of another: the sanitizer build, the
 # packages, clang-tidy and the fuzz targets' build from the start beside the plain
-# build; the two test suites side by side, and the web page (its browser tests in
-# several browsers at once) beside them. clang-tidy, the fuzz targets' build and the web page run under nice, so that
+# build, the web page (its browser tests in several browsers at once) beside both test
+# suites. clang-tidy, the fuzz targets' build and the web page run under nice, so that
 # the builds and tests they run beside come first; the tests' waits are deadlines
 # stretched by the machine's load (tests/lib/helpers.sh), so that a loaded or small
 # machine only slows them. Each phase's wall and CPU time is printed at the end.
@@ -98,20 +98,17 @@ timed "plain build" cmake --build "$plain" -j"$jobs"
 in_background "the web page in Chromium" 10 "$root/tools/test_web.sh" "$plain"
 web_pid=$bg_pid
 
-# The sanitizer tests beside the plain ones: both suites wait mostly on their
-# programs, and every wait in them is stretched by the machine's load.
-status=0
-finish "ASan and UBSan build" "$asan_build" || status=$?
-[ "$status" = 0 ] || { echo "the sanitizer build failed"; exit 1; }
-in_background "tests under ASan and UBSan, built with clang++" 0 bash -c \
-  'cd "$1" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$2"' sh "$asan" "$jobs"
-asan_tests=$bg_pid
-
 echo "== tests"
 tests_status=0
 (cd "$plain" && timed "tests" ctest --output-on-failure -j"$jobs" -LE package) || tests_status=$?
+
+status=0
+finish "ASan and UBSan build" "$asan_build" || status=$?
+[ "$status" = 0 ] || { echo "the sanitizer build failed"; exit 1; }
+echo "== tests under ASan and UBSan, built with clang++"
 asan_status=0
-finish "tests under ASan and UBSan, built with clang++" "$asan_tests" || asan_status=$?
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  timed "tests under ASan and UBSan" ctest --output-on-failure -j"$jobs") || asan_status=$?
 
 fuzz_status=0
 finish "fuzz targets' build" "$fuzz_build" || fuzz_status=$?
