@@ -45,12 +45,14 @@ void PutLink(const Game& g, console::HostFacts& f) {
     if (p.HiddenLetters) return;
     const bool keyed = p.KeyKnown && IsPermutationOfAlphabet(p.CipherKey) && FixedLetter(p.CipherKey) == 0;
     const BoardLines& lines = keyed ? p.board.answer : p.board.message;
+    std::string text = keyed ? "K" + p.CipherKey : "C";
     for (const std::string& line : lines) {
         const bool carried = std::all_of(line.begin(), line.end(),
                                          [](char c) { return static_cast<unsigned char>(c) >= 32 && c != 127; });
         if (!carried) return;
+        text += '\n' + TrimEnd(line);
     }
-    f.link = SharedPuzzleCode(SharedPuzzleText(keyed ? std::string_view(p.CipherKey) : std::string_view(), lines));
+    f.link = SharedPuzzleCode(text);
     f.linkHasKey = keyed;
 }
 

@@ -54,16 +54,6 @@ std::string SharedPuzzleCode(std::string_view text) {
     return out;
 }
 
-std::string SharedPuzzleText(std::string_view key, std::span<const std::string> lines) {
-    std::string text = key.empty() ? "C" : "K" + std::string(key);
-    for (std::string_view line : lines) {
-        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        text += '\n';
-        text += line;
-    }
-    return text;
-}
-
 std::optional<std::string> LinkCodeText(std::string_view code) {
     auto text = FromBase64Url(code);
     if (!text || text->empty() || kHexDigits.find((*text)[0]) == std::string_view::npos) return text;

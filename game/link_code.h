@@ -3,7 +3,6 @@
 // the text says is the shared puzzle's own business (game/files/shared_puzzle.h).
 #pragma once
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,10 +12,6 @@ namespace game {
 // each after a line feed): the check put before it, in base64url. What Share
 // writes, and tests and fuzzing make links with.
 std::string SharedPuzzleCode(std::string_view text);
-
-// The text a link carries: "K" and the key (or "C" when `key` is empty, a
-// cryptogram alone), then each line after a line feed, its trailing blanks left out.
-std::string SharedPuzzleText(std::string_view key, std::span<const std::string> lines);
 
 // The text a code carries, or none when the code is cut short or changed (its
 // digits or its check do not hold). A text that starts with "K" or "C" has no

@@ -1,28 +1,30 @@
 #include "puzzletool/puzzle_link.h"
 
 #include <algorithm>
-#include <array>
-#include <iterator>
 
 #include "game/cipher_key.h"
 #include "game/edition.h"
 #include "game/files/puzzle_format.h"
 #include "game/files/shared_puzzle.h"
-#include "game/link_code.h"
 #include "puzzletool/player_place.h"
 #include "puzzletool/tool_error.h"
 
 namespace puzzles {
 namespace {
 
+std::string TrimEnd(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 // The text a link's code carries, as READ would give the puzzle: a key that is
 // no permutation of the letters makes the lines a cryptogram without key.
 std::string CodeText(const game::Record& r) {
     const std::string key = game::GetText(r, game::kKeyField);
     const bool keyed = game::GetInt(r, game::kKeyKnownField) != 0 && game::IsPermutationOfAlphabet(key);
-    std::array<std::string, std::size(game::kPuzzleLines)> lines;
-    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = game::GetText(r, game::kPuzzleLines[i]);
-    return game::SharedPuzzleText(keyed ? std::string_view(key) : std::string_view(), lines);
+    std::string text = keyed ? "K" + key : "C";
+    for (const game::Field& line : game::kPuzzleLines) text += "\n" + TrimEnd(game::GetText(r, line));
+    return text;
 }
 
 }  // namespace
